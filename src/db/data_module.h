@@ -1,0 +1,79 @@
+#pragma once
+
+#include "db/database.h"
+
+#include <QString>
+#include <vector>
+
+namespace pyt {
+
+// One member-card type as loaded at start, in table order.
+struct Tfeitype
+{
+    QString CAHOtype;   // type name
+    double usfei = 0;   // spending threshold
+    int jinfen = 0;     // points threshold
+    double feilu = 100; // discount rate in percent
+    int ctype = 0;      // type code
+    bool xiaotype = false; // true: spending card, false: points card
+    QString bazu;
+    // Working fields of a card lookup.
+    QString caho;
+    double Oldusfei = 0;
+    int Oldjinfen = 0;
+    int Oldctype = 0;
+};
+
+// Owns the one connection and the program-wide values: program folder, database path and the
+// card-type list.
+class TDataModule1
+{
+public:
+    enum class StartState { NotStarted, Ready, Unreadable, CannotOpen };
+
+    explicit TDataModule1(const QString &programDir);
+    ~TDataModule1();
+    TDataModule1(const TDataModule1 &) = delete;
+    TDataModule1 &operator=(const TDataModule1 &) = delete;
+
+    // Runs the start-up: settings, pending key change, first-run creation, upgrades, card types.
+    StartState start();
+    StartState state() const { return m_state; }
+    // A sentence for the user when start() did not reach Ready; names the file.
+    QString startError() const { return m_startError; }
+    // Set when a pending key change could not be applied at this start.
+    bool keyChangeFailed() const { return m_keyChangeFailed; }
+    bool createdDatabase() const { return m_created; }
+
+    Database &db() { return m_db; }
+    QString programDir() const { return m_programDir; }
+    QString databasePath() const { return m_databasePath; }
+    QString iniPath() const;
+    QString errorLogPath() const;
+
+    std::vector<Tfeitype> &cardTypes() { return m_cardTypes; }
+    void loadCardTypes();
+
+    // Changes the key of the open file; false (and "修改失败!" for the caller) on failure.
+    bool changeKey(const QString &newKey);
+    void logError(const QString &message) const;
+
+    // The password store: one row per name in `pass`; the password is kept as a salted hash.
+    void savePassword(const QString &name, const QString &password, int number, qint64 rights);
+
+private:
+    void seedSuperAdministrator();
+    bool applyPendingKey(const QString &currentKey, const QString &newKey);
+
+    QString m_programDir;
+    QString m_databasePath;
+    Database m_db;
+    std::vector<Tfeitype> m_cardTypes;
+    StartState m_state = StartState::NotStarted;
+    QString m_startError;
+    bool m_keyChangeFailed = false;
+    bool m_created = false;
+    QString m_keyChangeError;
+};
+
+} // namespace pyt

@@ -1,0 +1,354 @@
+#include "db/database.h"
+
+#include "db/error_log.h"
+#include "db/textfmt.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace pyt {
+
+DbError::DbError(const QString &message, const QString &sql)
+    : std::runtime_error((message + (sql.isEmpty() ? QString() : " [" + sql + "]")).toStdString()),
+      m_message(message), m_sql(sql)
+{
+}
+
+// ---- Statement -------------------------------------------------------------------------------
+
+Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_sql(sql)
+{
+    if (!db.m_db)
+        throw DbError(QStringLiteral("database is not open"), sql);
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) !=
+        SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db.m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        db.m_lastError = msg;
+        throw DbError(msg, sql);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql))
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::bind(int position, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = dateTimeText(value.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray t = dateText(value.toDate()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db->m_db)), m_sql);
+    return *this;
+}
+
+Statement &Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->m_db));
+    m_db->m_lastError = msg;
+    sqlite3_reset(m_stmt);
+    throw DbError(msg, m_sql);
+}
+
+void Statement::exec()
+{
+    while (step()) {
+    }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+int Statement::columnIndex(const QString &name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+            sqlite3_column_bytes(m_stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                                   sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("no column ") + name, m_sql);
+    return value(i);
+}
+
+QString Statement::text(int column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::Double)
+        return numText(v.toDouble());
+    return v.toString();
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+double Statement::number(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QVariantList Statement::row() const
+{
+    QVariantList out;
+    const int n = columnCount();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(value(i));
+    return out;
+}
+
+// ---- Database --------------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
+{
+    close();
+    m_path = path;
+    m_key = key;
+    int flags = SQLITE_OPEN_READWRITE;
+    if (!mustExist)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        if (m_db)
+            sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    if (!key.isEmpty() && sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Database::isReadable()
+{
+    if (!m_db)
+        return false;
+    try {
+        Statement st(*this, QStringLiteral("select count(*) from sqlite_master"));
+        st.step();
+        return true;
+    } catch (const DbError &e) {
+        m_lastError = e.message();
+        return false;
+    }
+}
+
+bool Database::rekey(const QByteArray &newKey)
+{
+    if (!m_db || newKey.isEmpty())
+        return false;
+    if (sqlite3_rekey(m_db, newKey.constData(), int(newKey.size())) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    m_key = newKey;
+    return true;
+}
+
+void Database::exec(const QString &sql, const QVariantList &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    st.exec();
+}
+
+bool Database::execute(const QString &sql, const QVariantList &params) noexcept
+{
+    try {
+        exec(sql, params);
+        return true;
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (st.step())
+        return st.value(0);
+    return QVariant();
+}
+
+std::vector<QVariantList> Database::rows(const QString &sql, const QVariantList &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    std::vector<QVariantList> out;
+    while (st.step())
+        out.push_back(st.row());
+    return out;
+}
+
+bool Database::columnExists(const QString &table, const QString &column)
+{
+    // Names come from code only; the probe prepares the statement without reading a row.
+    try {
+        Statement st(*this, QStringLiteral("select ") + column + QStringLiteral(" from ") + table);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void Database::addColumn(const QString &table, const QString &definition, const QString &fill)
+{
+    execute(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + definition);
+    execute(QStringLiteral("Update  ") + table + QStringLiteral(" set ") + fill);
+}
+
+qint64 Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Database::logError(const QString &message) const
+{
+    if (!m_errorLogPath.isEmpty())
+        appendErrorLog(m_errorLogPath, message);
+}
+
+// ---- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db, const char *begin) : m_db(db)
+{
+    m_db.exec(QString::fromLatin1(begin));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.execute(QStringLiteral("rollback"));
+}
+
+void Transaction::commit(const char *statement)
+{
+    m_db.exec(QString::fromLatin1(statement));
+    m_done = true;
+}
+
+} // namespace pyt

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pyt {
+
+// A failed statement: carries SQLite's message and the statement text.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &message, const QString &sql = {});
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+class Database;
+
+// One prepared statement; values are bound by position (1-based), never written into the text.
+class Statement
+{
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&other) noexcept;
+
+    Statement &bind(int position, const QVariant &value);
+    Statement &bindAll(const QVariantList &values);
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    // Runs a statement that returns no rows.
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString &name) const; // -1 when absent, case-blind
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    double number(int column) const;
+    bool isNull(int column) const;
+    QVariantList row() const;
+
+    const QString &sql() const { return m_sql; }
+
+private:
+    Database *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// The one connection to the keyed database file.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (creating when missing unless mustExist) and applies the key; an empty key opens plain.
+    bool open(const QString &path, const QByteArray &key, bool mustExist = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    QString lastError() const { return m_lastError; }
+
+    // True when the file's contents can be read with the key given at opening.
+    bool isReadable();
+    // Changes the key of the open file; the stored key follows only on success.
+    bool rekey(const QByteArray &newKey);
+    QByteArray key() const { return m_key; }
+
+    // Runs a statement, throwing DbError on failure.
+    void exec(const QString &sql, const QVariantList &params = {});
+    // The connection's Execute routine: runs a statement and reports success, swallowing errors.
+    bool execute(const QString &sql, const QVariantList &params = {}) noexcept;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // All rows of a query, each as a list of values in column order.
+    std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+
+    // Column probe: true when "select column from table" can be prepared ("*" tests the table).
+    bool columnExists(const QString &table, const QString &column);
+    // Add column: alter table, then fill the existing rows; errors of both are ignored.
+    void addColumn(const QString &table, const QString &definition, const QString &fill);
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    // Where failures deep in the data layer are written (errju.txt); empty: nowhere.
+    void setErrorLogPath(const QString &path) { m_errorLogPath = path; }
+    QString errorLogPath() const { return m_errorLogPath; }
+    void logError(const QString &message) const;
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    friend class Statement;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QByteArray m_key;
+    QString m_lastError;
+    QString m_errorLogPath;
+};
+
+// Rolls back unless committed. Nested use is not supported: one change, one transaction.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db, const char *begin = "begin");
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit(const char *statement = "commit");
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace pyt

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace pyt {
+class Database;
+
+namespace schema {
+
+// Creates every table with its indexes and seed rows in one transaction ("begin" / "Commit");
+// each statement goes through Database::execute, so one that fails is skipped.
+void createAll(Database &db);
+
+// The upgrade list run at every start: probes each column and adds what an older file lacks.
+void runUpgrades(Database &db);
+
+// Names of the tables a new database holds, in creation order.
+const char *const *tableNames(int *count);
+
+} // namespace schema
+} // namespace pyt
