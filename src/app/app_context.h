@@ -28,6 +28,10 @@ struct AppContext
     std::function<bool(qint64 right)> checkRight;
     // Called after the settings file changed, so cached values are read again.
     std::function<void()> settingsChanged;
+    // Called after every successful login check, so the main window renews its caption.
+    std::function<void()> loginChanged;
+    // The sale screen registers this to receive the name of the user who passed a rights check.
+    std::function<void(const QString &name)> handlerChosen;
 
     Database &db() { return dm.db(); }
     QString programDir() const { return dm.programDir(); }

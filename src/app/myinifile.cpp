@@ -60,7 +60,10 @@ TMyIniFile::TMyIniFile(const QString &path) : m_path(path)
     }
 }
 
-TMyIniFile::~TMyIniFile() { updateFile(); }
+TMyIniFile::~TMyIniFile()
+{
+    updateFile();
+}
 
 bool TMyIniFile::updateFile()
 {

@@ -27,8 +27,8 @@ AppSettings loadSettings(const QString &iniPath)
     s.telephone = ini.readString(feare, QStringLiteral("xiaobiao3"), d.telephone);
     s.companyAddress = ini.readString(feare, QStringLiteral("GongINCAdd"), d.companyAddress);
     s.notice = ini.readString(feare, QStringLiteral("xiaobiao4"), d.notice);
-    s.codePrefix = ini.readString(QStringLiteral("sajicajing"), QStringLiteral("bendiama"),
-                                  d.codePrefix);
+    s.codePrefix =
+        ini.readString(QStringLiteral("sajicajing"), QStringLiteral("bendiama"), d.codePrefix);
     return s;
 }
 
@@ -58,6 +58,9 @@ QString resolveProgramFolder(const QStringList &arguments, const QString &execut
     return QDir::cleanPath(user);
 }
 
-QString iniPathIn(const QString &programDir) { return programDir + QStringLiteral("/wqu.ini"); }
+QString iniPathIn(const QString &programDir)
+{
+    return programDir + QStringLiteral("/wqu.ini");
+}
 
 } // namespace pyt

@@ -4,6 +4,7 @@
 #include "db/defaults.h"
 #include "db/error_log.h"
 #include "db/password.h"
+#include "db/query_model.h"
 #include "db/schema.h"
 #include "db/scramble.h"
 #include "db/textfmt.h"
@@ -20,11 +21,29 @@ TDataModule1::TDataModule1(const QString &programDir)
     m_db.setErrorLogPath(errorLogPath());
 }
 
-TDataModule1::~TDataModule1() { m_db.close(); }
+TDataModule1::~TDataModule1()
+{
+    m_sharedQueries.clear();
+    m_db.close();
+}
 
-QString TDataModule1::iniPath() const { return m_programDir + QStringLiteral("/wqu.ini"); }
+QueryModel &TDataModule1::sharedQuery(const QString &name)
+{
+    auto &slot = m_sharedQueries[name];
+    if (!slot)
+        slot = std::make_unique<QueryModel>(m_db);
+    return *slot;
+}
 
-QString TDataModule1::errorLogPath() const { return m_programDir + QStringLiteral("/errju.txt"); }
+QString TDataModule1::iniPath() const
+{
+    return m_programDir + QStringLiteral("/wqu.ini");
+}
+
+QString TDataModule1::errorLogPath() const
+{
+    return m_programDir + QStringLiteral("/errju.txt");
+}
 
 void TDataModule1::logError(const QString &message) const
 {
@@ -146,9 +165,9 @@ bool TDataModule1::applyPendingKey(const QString &currentKey, const QString &new
 void TDataModule1::loadCardTypes()
 {
     m_cardTypes.clear();
-    Statement st(m_db, QStringLiteral(
-                           "select CAHOtype, usfei, jinfen, feilu, ctype, xiaotype, bazu from "
-                           "FEICAtype"));
+    Statement st(m_db,
+                 QStringLiteral("select CAHOtype, usfei, jinfen, feilu, ctype, xiaotype, bazu from "
+                                "FEICAtype"));
     while (st.step()) {
         Tfeitype t;
         t.CAHOtype = st.text(0);
@@ -180,9 +199,9 @@ void TDataModule1::savePassword(const QString &name, const QString &password, in
         const QVariant exists =
             m_db.scalar(QStringLiteral("select count(*) from pass where name=?"), {name});
         if (exists.toLongLong() == 0)
-            m_db.exec(QStringLiteral(
-                          "INSERT INTO pass (name,mima,jiexian,JIANXIAN) VALUES(?,?,?,?)"),
-                      {name, stored, rights, number});
+            m_db.exec(
+                QStringLiteral("INSERT INTO pass (name,mima,jiexian,JIANXIAN) VALUES(?,?,?,?)"),
+                {name, stored, rights, number});
         else
             m_db.exec(QStringLiteral("UPDATE pass set mima=?,jiexian=?,JIANXIAN=? where name=?"),
                       {stored, rights, number, name});

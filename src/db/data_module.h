@@ -3,18 +3,22 @@
 #include "db/database.h"
 
 #include <QString>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace pyt {
 
+class QueryModel;
+
 // One member-card type as loaded at start, in table order.
 struct Tfeitype
 {
-    QString CAHOtype;   // type name
-    double usfei = 0;   // spending threshold
-    int jinfen = 0;     // points threshold
-    double feilu = 100; // discount rate in percent
-    int ctype = 0;      // type code
+    QString CAHOtype;      // type name
+    double usfei = 0;      // spending threshold
+    int jinfen = 0;        // points threshold
+    double feilu = 100;    // discount rate in percent
+    int ctype = 0;         // type code
     bool xiaotype = false; // true: spending card, false: points card
     QString bazu;
     // Working fields of a card lookup.
@@ -61,6 +65,10 @@ public:
     // The password store: one row per name in `pass`; the password is kept as a salted hash.
     void savePassword(const QString &name, const QString &password, int number, qint64 rights);
 
+    // The named queries several windows share ("saoliQuery1", "wagaiQuery1"...): made on first
+    // use; a grid showing one follows every statement a window runs on it.
+    QueryModel &sharedQuery(const QString &name);
+
 private:
     void seedSuperAdministrator();
     bool applyPendingKey(const QString &currentKey, const QString &newKey);
@@ -74,6 +82,7 @@ private:
     bool m_keyChangeFailed = false;
     bool m_created = false;
     QString m_keyChangeError;
+    std::map<QString, std::unique_ptr<QueryModel>> m_sharedQueries;
 };
 
 } // namespace pyt

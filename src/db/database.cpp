@@ -70,26 +70,26 @@ Statement &Statement::bind(int position, const QVariant &value)
             break;
         case QMetaType::QByteArray: {
             const QByteArray b = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDateTime: {
             const QByteArray t = dateTimeText(value.toDateTime()).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate: {
             const QByteArray t = dateText(value.toDate()).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -131,7 +131,10 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
 
 QString Statement::columnName(int column) const
 {
@@ -155,9 +158,9 @@ QVariant Statement::value(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-            sqlite3_column_bytes(m_stmt, column)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                              sqlite3_column_bytes(m_stmt, column)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
                                    sqlite3_column_bytes(m_stmt, column)));
@@ -182,9 +185,15 @@ QString Statement::text(int column) const
     return v.toString();
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-double Statement::number(int column) const { return sqlite3_column_double(m_stmt, column); }
+double Statement::number(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
 
 bool Statement::isNull(int column) const
 {
@@ -205,7 +214,10 @@ QVariantList Statement::row() const
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
 {
@@ -217,7 +229,8 @@ bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        m_lastError =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         if (m_db)
             sqlite3_close(m_db);
         m_db = nullptr;
@@ -320,11 +333,20 @@ void Database::addColumn(const QString &table, const QString &definition, const 
     execute(QStringLiteral("Update  ") + table + QStringLiteral(" set ") + fill);
 }
 
-qint64 Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
-bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool Database::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
 void Database::logError(const QString &message) const
 {

@@ -37,7 +37,10 @@ bool pairAt(const QString &s, int index, int &value)
     return true;
 }
 
-QString hex2(int v) { return QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
+QString hex2(int v)
+{
+    return QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
 
 } // namespace
 

@@ -50,14 +50,20 @@ double roundCents(double value)
     return std::round(scaled) / 100.0;
 }
 
-QString moneyText(double value) { return QString::number(roundCents(value), 'f', 2); }
+QString moneyText(double value)
+{
+    return QString::number(roundCents(value), 'f', 2);
+}
 
 QString dateTimeText(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString dateText(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QDateTime parseDateTime(const QString &text)
 {
@@ -67,10 +73,19 @@ QDateTime parseDateTime(const QString &text)
     return t;
 }
 
-QDateTime now() { return g_fixedNow.isValid() ? g_fixedNow : QDateTime::currentDateTime(); }
+QDateTime now()
+{
+    return g_fixedNow.isValid() ? g_fixedNow : QDateTime::currentDateTime();
+}
 
-void setFixedNow(const QDateTime &when) { g_fixedNow = when; }
+void setFixedNow(const QDateTime &when)
+{
+    g_fixedNow = when;
+}
 
-QString nowText() { return dateTimeText(now()); }
+QString nowText()
+{
+    return dateTimeText(now());
+}
 
 } // namespace pyt

@@ -1,0 +1,159 @@
+#include "db/bill_numbers.h"
+
+#include "db/database.h"
+
+namespace pyt {
+
+namespace {
+
+QString padded(qlonglong n, int width)
+{
+    return QString::number(n).rightJustified(width, QLatin1Char('0'));
+}
+
+qlonglong toNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok)
+        throw BillNumberError(("'" + text + "' is not a valid integer value").toStdString());
+    return n;
+}
+
+QString day(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+QString BillNumbers::stored(const QString &prefix)
+{
+    // The prefix is a fixed two-letter code; the counter row is the first that begins with it.
+    const QVariant v = m_db.scalar(
+        QStringLiteral("select DanHo from zibiaoDanHo where DanHo like ? order by ID limit 1"),
+        {prefix + QLatin1Char('%')});
+    return v.isValid() ? v.toString().trimmed() : QString();
+}
+
+bool BillNumbers::insertFirst(const QString &number)
+{
+    return m_db.execute(QStringLiteral("insert into zibiaoDanHo (DanHo) values (?)"), {number});
+}
+
+void BillNumbers::update(const QString &oldNumber, const QString &newNumber)
+{
+    m_db.exec(QStringLiteral("update zibiaoDanHo set DanHo=? where DanHo=?"),
+              {newNumber, oldNumber});
+}
+
+QString BillNumbers::saleNumberOnShow(const QString &shown, const QDateTime &when)
+{
+    const QString row = stored(QStringLiteral("OA"));
+    if (row.isEmpty()) {
+        const QString first =
+            QStringLiteral("OA") + when.toString(QStringLiteral("yyyy")) + QStringLiteral("0001");
+        insertFirst(first);
+        return first;
+    }
+    if (shown == row)
+        return row;
+    // After a restart the counter moves one ahead of the number shown, so the next posting
+    // shows the stored number instead of reusing the one on screen.
+    advanceSale(row, when);
+    return row;
+}
+
+QString BillNumbers::advanceSale(const QString &shown, const QDateTime &when)
+{
+    const QString row = stored(QStringLiteral("OA"));
+    if (row.isEmpty())
+        return shown;
+    const QString base = QStringLiteral("OA") + when.toString(QStringLiteral("yyyy"));
+    const QString r = row.mid(base.size());
+    const QString s = shown.mid(base.size());
+    if (r != s)
+        return row;
+    const QString next = base + QLatin1Char('0') + QString::number(toNumber(r) + 1);
+    update(row, next);
+    return next;
+}
+
+QString BillNumbers::nextStockIn(const QDateTime &when)
+{
+    const QString today = QStringLiteral("SA") + day(when);
+    const QString row = stored(QStringLiteral("SA"));
+    if (row.isEmpty()) {
+        const QString first = today + QStringLiteral("001");
+        insertFirst(first);
+        return first;
+    }
+    const QString stem = row.left(row.size() - 3);
+    const qlonglong n = toNumber(row.right(3));
+    if (stem == today)
+        return stem + padded(n + 1, 3);
+    return today + QStringLiteral("001");
+}
+
+QString BillNumbers::drawStockInForOrder(const QDateTime &when)
+{
+    const QString today = QStringLiteral("SA") + day(when);
+    const QString row = stored(QStringLiteral("SA"));
+    if (row.isEmpty()) {
+        const QString first = today + QStringLiteral("001");
+        insertFirst(first);
+        return first;
+    }
+    const QString stem = row.left(row.size() - 3);
+    bool ok = false;
+    qlonglong n = row.right(3).toLongLong(&ok);
+    if (!ok)
+        n = -1;
+    const QString next = stem == today ? stem + padded(n + 1, 3) : today + QStringLiteral("001");
+    update(row, next);
+    return next;
+}
+
+QString BillNumbers::nextOrder(const QDateTime &when)
+{
+    const QString row = stored(QStringLiteral("DI"));
+    if (row.isEmpty()) {
+        const QString first = QStringLiteral("DI") + day(when) + QStringLiteral("001");
+        insertFirst(first);
+        return first;
+    }
+    return row.left(row.size() - 3) + padded(toNumber(row.right(3)) + 1, 3);
+}
+
+QString BillNumbers::nextExpense(const QDateTime &when)
+{
+    const QString row = stored(QStringLiteral("ZI"));
+    if (row.isEmpty()) {
+        const QString first = QStringLiteral("ZI") + day(when) + QStringLiteral("00001");
+        insertFirst(first);
+        return first;
+    }
+    return QStringLiteral("ZI") + day(when) + padded(toNumber(row.right(5)) + 1, 5);
+}
+
+QString BillNumbers::drawExpenseForOrder(const QDateTime &when)
+{
+    const QString row = stored(QStringLiteral("ZI"));
+    if (row.isEmpty()) {
+        const QString first = QStringLiteral("ZI") + day(when) + QStringLiteral("00001");
+        insertFirst(first);
+        return first;
+    }
+    const QString next = row.left(row.size() - 5) + padded(toNumber(row.right(5)) + 1, 5);
+    update(row, next);
+    return next;
+}
+
+void BillNumbers::storeFirstLine(const QString &number)
+{
+    // Errors are ignored: the counter simply stays where it was.
+    m_db.execute(QStringLiteral("update zibiaoDanHo set DanHo=? where DanHo like ?"),
+                 {number, number.left(2) + QLatin1Char('%')});
+}
+
+} // namespace pyt

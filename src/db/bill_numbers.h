@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace pyt {
+
+class Database;
+
+// Bill numbers: a two-letter prefix, a date and a sequence, one counter row per prefix in
+// zibiaoDanHo. Every function takes the moment the number is made.
+class BillNumbers
+{
+public:
+    explicit BillNumbers(Database &db) : m_db(db) {}
+
+    // The row's number for a prefix ("OA", "SA", "DI", "ZI"), empty when there is none.
+    QString stored(const QString &prefix);
+
+    // Sale bills. The number to show when the sale page opens with an empty basket, given what
+    // the label shows now: creates the first row, or advances as after a sale.
+    QString saleNumberOnShow(const QString &shown, const QDateTime &when);
+    // Advance after a settlement or a hold, given the number shown; returns the number to show.
+    QString advanceSale(const QString &shown, const QDateTime &when);
+
+    // Stock-in bills: the number a new bill gets; the row is not written.
+    QString nextStockIn(const QDateTime &when);
+    // The order-to-stock variant: a sequence that is not a number counts as -1; writes the row.
+    QString drawStockInForOrder(const QDateTime &when);
+    // Purchase orders: the date part of the stored number is kept.
+    QString nextOrder(const QDateTime &when);
+    // Expense bills: today's date with the count going on.
+    QString nextExpense(const QDateTime &when);
+    // The order-to-stock variant: keeps the stored date part; writes the row.
+    QString drawExpenseForOrder(const QDateTime &when);
+
+    // When the first line of a bill is saved: the prefix row takes the bill's number.
+    void storeFirstLine(const QString &number);
+
+private:
+    bool insertFirst(const QString &number);
+    void update(const QString &oldNumber, const QString &newNumber);
+
+    Database &m_db;
+};
+
+// Thrown when a stored number's sequence is not a number.
+class BillNumberError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace pyt
