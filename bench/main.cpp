@@ -1,0 +1,61 @@
+#include "ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Ratio
+{
+    std::string label, numerator, denominator;
+};
+
+std::vector<Ratio> &ratios()
+{
+    static std::vector<Ratio> r;
+    return r;
+}
+
+// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+void addRatio(const std::string &label, const std::string &numerator,
+              const std::string &denominator)
+{
+    ratios().push_back({label, numerator, denominator});
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios\n");
+    for (const Ratio &r : ratios()) {
+        const auto n = reporter.times.find(r.numerator);
+        const auto d = reporter.times.find(r.denominator);
+        if (n == reporter.times.end() || d == reporter.times.end() || d->second <= 0)
+            continue;
+        std::printf("  %-60s %8.2f\n", r.label.c_str(), n->second / d->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
