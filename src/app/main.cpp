@@ -1,16 +1,57 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
+#include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "ui/print_output.h"
+#include "ui/registry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <QLocalSocket>
 #include <QMessageBox>
+#include <QScreen>
+#include <cstring>
+
+namespace {
+
+// `puyitong --reader-send CODE`: hands a reader's code to the copy running on the same folder.
+int sendReaderCode(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype i = args.indexOf(QStringLiteral("--reader-send"));
+    if (i < 0 || i + 1 >= args.size()) {
+        fprintf(stderr, "usage: puyitong [--home DIR] --reader-send CODE\n");
+        return 2;
+    }
+    const QString home =
+        pyt::resolveProgramFolder(args, QFileInfo(QCoreApplication::applicationFilePath()).path());
+    QLocalSocket socket;
+    socket.connectToServer(pyt::readerServerName(home));
+    if (!socket.waitForConnected(2000)) {
+        fprintf(stderr, "puyitong is not running on %s\n", qPrintable(home));
+        return 1;
+    }
+    socket.write((args.at(i + 1) + QChar(13)).toUtf8());
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--reader-send") == 0)
+            return sendReaderCode(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("puyitong"));
+    // The main window alone decides when the program ends (it may sit hidden in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
     // The windows and prints name 宋体; map it to an installed CJK serif face.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
 
@@ -26,8 +67,19 @@ int main(int argc, char **argv)
     if (dataModule.keyChangeFailed())
         QMessageBox::information(nullptr, QStringLiteral("提示："), QStringLiteral("修改失败!"));
 
+    // Prints go to the real printer, the preview window and PDF files.
+    pyt::installGuiPrintSink();
+
     pyt::AppContext ctx(dataModule);
-    pyt::TmainForm5 mainForm(ctx);
-    mainForm.show();
+    pyt::Registry registry;
+    pyt::wireAll(registry);
+
+    // The main window's first show runs the settings loader and then the start-up login.
+    pyt::TmainForm5 mainForm(ctx, registry);
+    mainForm.startReaderServer();
+    // Without a window manager a maximise request is ignored: start at the screen's size anyway.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
+    mainForm.showMaximized();
     return QApplication::exec();
 }

@@ -28,6 +28,20 @@ QString GridColumn::cellText(const QVariant &value) const
     return toText ? toText(value) : formatValue(value, displayFormat);
 }
 
+QString footerCellText(const GridColumn &column, double sum)
+{
+    switch (column.footerKind) {
+    case GridColumn::Footer::None:
+        return {};
+    case GridColumn::Footer::Text:
+        return column.footerText;
+    case GridColumn::Footer::Sum:
+        return column.displayFormat.isEmpty() ? numText(roundCents(sum))
+                                              : formatValue(sum, column.displayFormat);
+    }
+    return {};
+}
+
 QString saleTypeText(const QVariant &value)
 {
     bool ok = false;

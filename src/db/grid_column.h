@@ -64,6 +64,10 @@ using GridColumns = std::vector<GridColumn>;
 // stored (numbers in their shortest decimal form). Null values write nothing.
 QString formatValue(const QVariant &value, const QString &format);
 
+// The text a footer cell shows for a column: its fixed text, or its sum in the column's format
+// (rounded to the fen when the column has none).
+QString footerCellText(const GridColumn &column, double sum);
+
 // Sale type cXiaotype: 0 "零售", 1 "批发", 2 "最低价", anything else "不明".
 QString saleTypeText(const QVariant &value);
 

@@ -1,6 +1,18 @@
 #include "ui/registry.h"
 
 #include "app/app_context.h"
+#include "finance/expense_item_window.h"
+#include "people/member_card_window.h"
+#include "finance/ledger_page.h"
+#include "maint/settings_dialog.h"
+#include "pos/sale_page.h"
+#include "people/jibenxing_window.h"
+#include "records/price_list_page.h"
+#include "stock/category_window.h"
+#include "stock/inventory_page.h"
+#include "stock/stock_bill_page.h"
+#include "stock/unit_window.h"
+#include "stock/warehouse_window.h"
 
 // Each subsystem adds its pages and management windows here, one line each.
 
@@ -9,6 +21,25 @@ namespace pyt {
 void wireAll(Registry &registry)
 {
     (void)registry;
+    registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
+    registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
+    registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
+    registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
+    registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
+    registry.addTool("商品分类", [](AppContext &c, QWidget *p) {
+        TsantypeForm1(c, TsantypeForm1::Use::Manager, p).exec();
+    });
+    registry.addTool("商品单位", [](AppContext &c, QWidget *p) { TsandanForm1(c, p).exec(); });
+    registry.addTool("仓库信息", [&registry](AppContext &c, QWidget *p) {
+        TcankuForm1 w(c, p);
+        if (registry.hasTool("员工信息"))
+            w.setEmployeeWindow([&](QWidget *o) { registry.openTool("员工信息", c, o); });
+        w.exec();
+    });
+    registry.addTool("员工信息", [](AppContext &c, QWidget *p) { TJibenxingForm1(c, p).exec(); });
+    registry.addTool("设置系统", [](AppContext &c, QWidget *p) { TsetForm1(c, p).exec(); });
+    registry.addTool("会员或客户管理", [](AppContext &c, QWidget *p) { TfeiForm1(c, p).exec(); });
+    registry.addTool("支出项目", [](AppContext &c, QWidget *p) { zizuForm1(c, p).exec(); });
 }
 
 } // namespace pyt

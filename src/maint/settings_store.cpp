@@ -1,0 +1,111 @@
+#include "maint/settings_store.h"
+
+#include "app/myinifile.h"
+#include "db/scramble.h"
+#include "db/textfmt.h"
+
+namespace pyt {
+
+namespace {
+const QString kFeare = QStringLiteral("feare");
+const QString kSysini = QStringLiteral("sysini");
+const QString kShopSection = QStringLiteral("sajicajing");
+const QString kKeySection = QStringLiteral("SaJicajing");
+} // namespace
+
+SettingsForm readSettingsForm(const QString &iniPath)
+{
+    const SettingsForm d;
+    SettingsForm f;
+    TMyIniFile ini(iniPath);
+    f.autobak = ini.readBool(kSysini, QStringLiteral("autobak"), d.autobak);
+    f.yesprint = ini.readBool(kFeare, QStringLiteral("yesprint"), d.yesprint);
+    f.adioata = ini.readBool(kFeare, QStringLiteral("adioata"), d.adioata);
+    f.wsan = ini.readString(kFeare, QStringLiteral("wsan"), d.wsan);
+    f.bendiama = ini.readString(kShopSection, QStringLiteral("bendiama"), d.bendiama);
+    f.cName = ini.readString(kFeare, QStringLiteral("cName"), d.cName);
+    f.bendata = ini.readBool(kFeare, QStringLiteral("bendata"), d.bendata);
+    f.IPadd = ini.readString(kFeare, QStringLiteral("IPadd"), d.IPadd);
+    f.netpass = unscrambleStored(ini.readString(kFeare, QStringLiteral("netpass"), QString()));
+    const int usage = ini.readInteger(kFeare, QStringLiteral("zahodan"), 0);
+    f.zahodan = (usage >= 0 && usage <= 2) ? usage : 0;
+    f.zwading = numText(ini.readFloat(kFeare, QStringLiteral("zwading"), 50));
+    f.zwagao = numText(ini.readFloat(kFeare, QStringLiteral("zwagao"), 200));
+    f.xiaobiao1 = ini.readString(kFeare, QStringLiteral("xiaobiao1"), d.xiaobiao1);
+    f.xiaobiao2 = ini.readString(kFeare, QStringLiteral("xiaobiao2"), d.xiaobiao2);
+    f.xiaobiao3 = ini.readString(kFeare, QStringLiteral("xiaobiao3"), d.xiaobiao3);
+    f.xiaobiao4 = ini.readString(kFeare, QStringLiteral("xiaobiao4"), d.xiaobiao4);
+    f.GongINCName = ini.readString(kFeare, QStringLiteral("GongINCName"), d.GongINCName);
+    f.GongINCAdd = ini.readString(kFeare, QStringLiteral("GongINCAdd"), d.GongINCAdd);
+    return f;
+}
+
+QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
+{
+    bool okLow = false, okHigh = false, okThreshold = false;
+    const double low = f.zwading.trimmed().toDouble(&okLow);
+    const double high = f.zwagao.trimmed().toDouble(&okHigh);
+    const int threshold = f.wsan.trimmed().toInt(&okThreshold);
+    if (!okLow)
+        return QStringLiteral("“最低价为进货价基础上加”必须是数字，设置没有保存。");
+    if (!okHigh)
+        return QStringLiteral("“最高价为进货价的基础上加”必须是数字，设置没有保存。");
+    if (!okThreshold)
+        return QStringLiteral("“商品少于”后面必须是整数，设置没有保存。");
+
+    TMyIniFile ini(iniPath);
+    ini.writeString(kFeare, QStringLiteral("cName"), f.cName);
+    ini.writeBool(kSysini, QStringLiteral("autobak"), f.autobak);
+    ini.writeBool(kFeare, QStringLiteral("yesprint"), f.yesprint);
+    ini.writeBool(kFeare, QStringLiteral("bendata"), f.bendata);
+    ini.writeString(kFeare, QStringLiteral("IPadd"), f.IPadd);
+    ini.writeString(kShopSection, QStringLiteral("bendiama"), cutShopCode(f.bendiama));
+    ini.writeString(kFeare, QStringLiteral("netpass"), scrambleStored(f.netpass));
+    ini.writeString(kFeare, QStringLiteral("xiaobiao1"), f.xiaobiao1);
+    ini.writeString(kFeare, QStringLiteral("xiaobiao2"), f.xiaobiao2);
+    ini.writeString(kFeare, QStringLiteral("xiaobiao4"), f.xiaobiao4);
+    ini.writeString(kFeare, QStringLiteral("GongINCName"), f.GongINCName);
+    ini.writeString(kFeare, QStringLiteral("xiaobiao3"), f.xiaobiao3);
+    ini.writeString(kFeare, QStringLiteral("GongINCAdd"), f.GongINCAdd);
+    ini.writeFloat(kFeare, QStringLiteral("zwading"), low);
+    ini.writeFloat(kFeare, QStringLiteral("zwagao"), high);
+    ini.writeInteger(kFeare, QStringLiteral("zahodan"), f.zahodan);
+    ini.writeBool(kFeare, QStringLiteral("adioata"), f.adioata);
+    ini.writeInteger(kFeare, QStringLiteral("wsan"), threshold);
+    return {};
+}
+
+QString cutShopCode(const QString &text)
+{
+    return text.left(2);
+}
+
+KeyChangeResult requestKeyChange(const QString &iniPath, const QString &oldKey,
+                                 const QString &newKey)
+{
+    TMyIniFile ini(iniPath);
+    QString current =
+        unscrambleStored(ini.readString(kKeySection, QStringLiteral("netsrmiws"), QString()));
+    if (current.isEmpty())
+        current = QStringLiteral("4739");
+    if (oldKey != current)
+        return KeyChangeResult::WrongOldKey;
+    if (newKey.isEmpty())
+        return KeyChangeResult::EmptyNewKey;
+    ini.writeString(kKeySection, QStringLiteral("bennewpass"), scrambleStored(newKey));
+    return KeyChangeResult::Pending;
+}
+
+std::vector<OperationLogRow> operationLog(Database &db)
+{
+    std::vector<OperationLogRow> rows;
+    try {
+        Statement st(db, QStringLiteral("select ID,zaoxmu,zaoDate,wanlin from Zaorizi"));
+        while (st.step())
+            rows.push_back({st.integer(0), st.text(1), st.text(2), st.text(3)});
+    } catch (const DbError &) {
+    }
+    return rows;
+}
+
+} // namespace pyt

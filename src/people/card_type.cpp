@@ -1,0 +1,92 @@
+#include "people/card_type.h"
+
+namespace pyt {
+
+namespace {
+
+const QString kColumns = QStringLiteral("ID,CAHOtype,usfei,jinfen,feilu,ctype,xiaotype,bazu");
+
+CardType typeFrom(const QVariantList &row)
+{
+    CardType t;
+    t.ID = row.value(0).toLongLong();
+    t.CAHOtype = row.value(1).toString();
+    t.usfei = row.value(2).toDouble();
+    t.jinfen = row.value(3).toLongLong();
+    t.feilu = row.value(4).toDouble();
+    t.ctype = row.value(5).toInt();
+    t.xiaotype = row.value(6).toLongLong() != 0;
+    t.bazu = row.value(7).toString();
+    return t;
+}
+
+} // namespace
+
+QString CardTypes::listSql()
+{
+    return QStringLiteral("select * from FEICAtype");
+}
+
+std::vector<CardType> CardTypes::byNumber()
+{
+    std::vector<CardType> types;
+    for (const QVariantList &row : m_db.rows(QStringLiteral("select ") + kColumns +
+                                             QStringLiteral(" from FEICAtype order by ctype")))
+        types.push_back(typeFrom(row));
+    return types;
+}
+
+std::optional<CardType> CardTypes::find(qint64 id)
+{
+    const auto rows = m_db.rows(
+        QStringLiteral("select ") + kColumns + QStringLiteral(" from FEICAtype where ID=?"), {id});
+    if (rows.empty())
+        return std::nullopt;
+    return typeFrom(rows.front());
+}
+
+int CardTypes::add(const CardType &type)
+{
+    const QVariant max = m_db.scalar(QStringLiteral("SELECT MAX(ctype) AS MaxID FROM FEICAtype"));
+    const int number = (max.isValid() && !max.isNull()) ? max.toInt() + 1 : 0;
+    m_db.exec(QStringLiteral("insert into FEICAtype (CAHOtype,usfei,jinfen,feilu,ctype,xiaotype,"
+                             "bazu) values (?,?,?,?,?,?,?)"),
+              {type.CAHOtype, type.usfei, type.jinfen, type.feilu, number, type.xiaotype ? 1 : 0,
+               type.bazu});
+    return number;
+}
+
+void CardTypes::update(qint64 id, const CardType &type)
+{
+    m_db.exec(
+        QStringLiteral("update FEICAtype set CAHOtype=?,usfei=?,jinfen=?,feilu=?,"
+                       "xiaotype=?,bazu=? where ID=?"),
+        {type.CAHOtype, type.usfei, type.jinfen, type.feilu, type.xiaotype ? 1 : 0, type.bazu, id});
+}
+
+void CardTypes::remove(qint64 id)
+{
+    m_db.exec(QStringLiteral("delete from FEICAtype where ID=?"), {id});
+}
+
+QString CardTypes::parseFields(const QString &name, const QString &turnover, const QString &points,
+                               const QString &rate, const QString &remark, bool turnoverCard,
+                               CardType &out)
+{
+    bool ok = false;
+    out.CAHOtype = name.trimmed().left(30);
+    out.usfei = turnover.trimmed().toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("累计消费必须是数字！");
+    out.jinfen = points.trimmed().toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("累计积分必须是整数！");
+    out.feilu = rate.trimmed().toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("费率必须是数字！");
+    out.bazu = remark.left(30);
+    out.xiaotype = turnoverCard;
+    return QString();
+}
+
+} // namespace pyt

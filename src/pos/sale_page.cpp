@@ -1,0 +1,505 @@
+#include "pos/sale_page.h"
+
+#include "app/app_context.h"
+#include "app/myinifile.h"
+#include "db/bill_numbers.h"
+#include "db/textfmt.h"
+#include "pos/credit_sale_dialog.h"
+#include "pos/held_sales_dialog.h"
+#include "pos/quantity_dialog.h"
+#include "pos/receipt.h"
+#include "pos/sale_basket.h"
+#include "pos/settle_dialog.h"
+#include "pos/settlement.h"
+#include "pos/till_lookups.h"
+#include "pos/wave_player_widget.h"
+#include "records/delivery_note.h"
+#include "stock/product_picker_dialog.h"
+#include "ui/backup_ui.h"
+#include "ui/data_grid.h"
+#include "ui/msg.h"
+#include "ui/suggest_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace pyt {
+
+namespace {
+
+const QString kNotFound = QStringLiteral("这个编号的商品没有了！！");
+
+QString elapsedText(qint64 ms)
+{
+    return QStringLiteral("查询时间：") + QString::number(ms / 1000) + QStringLiteral(" 秒") +
+           QString::number(ms % 1000) + QStringLiteral(" 毫秒");
+}
+
+// Keeps the busy cursor up for the length of a scope.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+SalePage::SalePage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    m_player = std::make_unique<Tplaymp3>(ctx.programDir(), std::make_shared<WavePlayer>());
+    buildLayout();
+    setUpColumns();
+    m_ctx.handlerChosen = [this](const QString &name) { jisaoreEdit1->setText(name); };
+
+    askQuantity = [this](qint64 available) -> std::optional<QString> {
+        QuantityDialog dialog(available, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.quantityText();
+    };
+}
+
+SalePage::~SalePage()
+{
+    m_ctx.handlerChosen = nullptr;
+}
+
+void SalePage::setSoundOutput(std::shared_ptr<SoundOutput> output)
+{
+    m_player = std::make_unique<Tplaymp3>(m_ctx.programDir(), std::move(output));
+}
+
+QString SalePage::statusPanel(int index) const
+{
+    const auto panels =
+        saobinStatusBar3->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    return index < panels.size() ? panels[index]->text() : QString();
+}
+
+void SalePage::setStatusPanel(int index, const QString &text)
+{
+    const auto panels =
+        saobinStatusBar3->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (index < panels.size())
+        panels[index]->setText(text);
+}
+
+void SalePage::buildLayout()
+{
+    QFont big = font();
+    big.setPointSize(14);
+
+    barcodeEdit1 = new QLineEdit(this);
+    barcodeEdit1->setPlaceholderText(QStringLiteral("输入商品条形码或编号"));
+    barcodeEdit1->setFont(big);
+    barcodeEdit1->setMinimumWidth(280);
+    NewSpeedButton5 = new QPushButton(QStringLiteral(".."), this);
+    NewSpeedButton5->setFixedWidth(32);
+    NewSpeedButton6 = new QPushButton(QStringLiteral("挂单(F4)"), this);
+    NewSpeedButton7 = new QPushButton(QStringLiteral("提单(F5)"), this);
+    NewSpeedButton8 = new QPushButton(QStringLiteral("赊单(F9)"), this);
+    NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
+    auto *billCaption = new QLabel(QStringLiteral("单号："), this);
+    OutLabel20 = new QLabel(QStringLiteral("..."), this);
+    OutLabel20->setFont(big);
+    OutLabel20->setStyleSheet(QStringLiteral("color: #b00000;"));
+    saobiCheckBox3 = new QCheckBox(QStringLiteral("显示进货价"), this);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(barcodeEdit1);
+    top->addWidget(NewSpeedButton5);
+    top->addSpacing(12);
+    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, NewSpeedButton10})
+        top->addWidget(b);
+    top->addStretch();
+    top->addWidget(billCaption);
+    top->addWidget(OutLabel20);
+    top->addSpacing(12);
+    top->addWidget(saobiCheckBox3);
+
+    saobindbgrid1 = new DataGrid(this);
+    QFont gridFont = saobindbgrid1->font();
+    gridFont.setPointSize(18);
+    saobindbgrid1->setFont(gridFont);
+    saobindbgrid1->verticalHeader()->setDefaultSectionSize(38);
+
+    messageLine = new QLabel(QStringLiteral("正常"), this);
+    messageLine->setFont(big);
+    messageLine->setStyleSheet(QStringLiteral("color: #0040a0;"));
+
+    jisaoreEdit1 = new QLineEdit(this);
+    jisaoreEdit1->setReadOnly(true);
+    jisaoreEdit1->setMaximumWidth(120);
+    NewSpeedButton9 = new QPushButton(QStringLiteral("结账(F3)"), this);
+    NewSpeedButton9->setFont(big);
+    NewSpeedButton9->setMinimumSize(120, 40);
+    saoCheckBox3 = new QCheckBox(QStringLiteral("打印结账单"), this);
+    saobinCheckBox2 = new QCheckBox(QStringLiteral("批发"), this);
+    addrEdit8 = new QComboBox(this);
+    ccNameEdit9 = new QComboBox(this);
+    for (QComboBox *c : {addrEdit8, ccNameEdit9}) {
+        c->setEditable(true);
+        c->setMinimumWidth(200);
+    }
+    addrEdit8->lineEdit()->setPlaceholderText(QStringLiteral("客户名称或地址"));
+    ccNameEdit9->lineEdit()->setPlaceholderText(QStringLiteral("收货人姓名"));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("经手人："), this));
+    bottom->addWidget(jisaoreEdit1);
+    bottom->addSpacing(12);
+    bottom->addWidget(NewSpeedButton9);
+    bottom->addWidget(saoCheckBox3);
+    bottom->addWidget(saobinCheckBox2);
+    bottom->addWidget(addrEdit8);
+    bottom->addWidget(ccNameEdit9);
+    bottom->addStretch();
+    bottom->addWidget(messageLine);
+
+    saobinStatusBar3 = new QStatusBar(this);
+    saobinStatusBar3->setSizeGripEnabled(false);
+    const int widths[] = {160, 160, 220, 220, 0};
+    for (int w : widths) {
+        auto *panel = new QLabel(saobinStatusBar3);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (w)
+            panel->setMinimumWidth(w);
+        saobinStatusBar3->addWidget(panel, w ? 0 : 1);
+    }
+    setStatusPanel(0, m_ctx.currentUser);
+    setStatusPanel(1, dateText(now().date()));
+    setStatusPanel(4, m_ctx.settings.shopName);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addLayout(top);
+    layout->addWidget(saobindbgrid1, 1);
+    layout->addLayout(bottom);
+    layout->addWidget(saobinStatusBar3);
+
+    connect(barcodeEdit1, &QLineEdit::returnPressed, this, &SalePage::enterCode);
+    connect(NewSpeedButton5, &QPushButton::clicked, this, &SalePage::pickProduct);
+    connect(NewSpeedButton10, &QPushButton::clicked, this, &SalePage::deleteLine);
+    connect(NewSpeedButton6, &QPushButton::clicked, this, [this] { tillHold(*this, m_ctx); });
+    connect(NewSpeedButton7, &QPushButton::clicked, this, [this] { tillRecall(*this, m_ctx); });
+    connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
+    connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
+    connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
+    connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storeBoxState);
+    connect(saobiCheckBox3, &QCheckBox::clicked, this, &SalePage::costColumnClicked);
+
+    // Picking an address brings its contact along, and the other way round.
+    auto *addresses = new SuggestList(addrEdit8->lineEdit());
+    addresses->setProvider([this](const QString &typed) {
+        std::vector<SuggestList::Entry> out;
+        for (const auto &[addr, contact] : partnerAddressesLike(m_ctx.db(), typed))
+            out.emplace_back(addr, contact);
+        return out;
+    });
+    connect(addresses, &SuggestList::picked, this,
+            [this](const QString &, const QVariant &contact, SuggestList::How) {
+                ccNameEdit9->setCurrentText(contact.toString());
+                addrEdit8->setFocus();
+            });
+    auto *contacts = new SuggestList(ccNameEdit9->lineEdit());
+    contacts->setProvider([this](const QString &typed) {
+        std::vector<SuggestList::Entry> out;
+        for (const auto &[contact, addr] : partnerContactsLike(m_ctx.db(), typed))
+            out.emplace_back(contact, addr);
+        return out;
+    });
+    connect(contacts, &SuggestList::picked, this,
+            [this](const QString &, const QVariant &addr, SuggestList::How) {
+                addrEdit8->setCurrentText(addr.toString());
+                ccNameEdit9->setFocus();
+            });
+}
+
+void SalePage::setUpColumns()
+{
+    const bool wholesale = saobinCheckBox2->isChecked();
+    GridColumns columns = {
+        GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 300)
+            .footer(QStringLiteral("小计")),
+        GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 80),
+        GridColumn(wholesale ? QStringLiteral("批发价") : QStringLiteral("零售单价"),
+                   QStringLiteral("sijindanjain"), 140)
+            .format(QStringLiteral("0.00")),
+        GridColumn(QStringLiteral("数量"), QStringLiteral("chensu"), 90).sum(),
+        GridColumn(QStringLiteral("总金额"), QStringLiteral("saofei"), 160)
+            .format(QStringLiteral("0.00"))
+            .sum(),
+        GridColumn(QStringLiteral("售货员"), QStringLiteral("wanlin"), 120),
+        GridColumn(QStringLiteral("是否批发"), QStringLiteral("cXiaotype"), 120)
+            .text([](const QVariant &v) { return saleTypeText(v); }),
+    };
+    if (saobiCheckBox3->isChecked())
+        columns.push_back(GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian"), 120)
+                              .format(QStringLiteral("0.00")));
+    saobindbgrid1->setColumns(columns);
+    refreshBasket();
+}
+
+void SalePage::refreshBasket()
+{
+    saobindbgrid1->setQuery(m_ctx.db(), QStringLiteral("select * from LinSainbin order by ID"));
+    saobindbgrid1->setFooterText(
+        QStringLiteral("saofei"),
+        formatValue(saobindbgrid1->footerSum(QStringLiteral("saofei")), QStringLiteral("￥0.00")));
+    saobinCheckBox2->setEnabled(SaleBasket(m_ctx.db()).isEmpty());
+}
+
+void SalePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    bool saved = false;
+    {
+        TMyIniFile ini(m_ctx.iniPath());
+        saved = ini.readBool(QStringLiteral("sanbin"), QStringLiteral("saobin"), false);
+    }
+    saobinCheckBox2->setChecked(saved);
+    saoCheckBox3->setChecked(saved);
+    addrEdit8->setVisible(saved);
+    ccNameEdit9->setVisible(saved);
+    setUpColumns();
+    showBillNumber();
+    barcodeEdit1->clear();
+    barcodeEdit1->setFocus();
+}
+
+void SalePage::showBillNumber()
+{
+    SaleBasket basket(m_ctx.db());
+    if (!basket.isEmpty()) {
+        OutLabel20->setText(basket.firstBillNumber());
+        saobinCheckBox2->setEnabled(false);
+        return;
+    }
+    try {
+        OutLabel20->setText(BillNumbers(m_ctx.db()).saleNumberOnShow(OutLabel20->text(), now()));
+    } catch (const std::exception &e) {
+        msg::error(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void SalePage::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2:
+        barcodeEdit1->setFocus();
+        break;
+    case Qt::Key_F3:
+        settle();
+        break;
+    case Qt::Key_F4:
+        tillHold(*this, m_ctx);
+        break;
+    case Qt::Key_F5:
+        // The usage type 3 keeps held sales from being recalled by key.
+        if (m_ctx.settings.usageType != 3)
+            tillRecall(*this, m_ctx);
+        break;
+    case Qt::Key_F9:
+        tillCredit(*this, m_ctx);
+        break;
+    case Qt::Key_F8:
+        deleteLine();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SalePage::enterCode()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto finish = [&] {
+        barcodeEdit1->clear();
+        barcodeEdit1->setFocus();
+        setStatusPanel(2, elapsedText(clock.elapsed()));
+    };
+
+    SaleBasket basket(m_ctx.db());
+    CodeLookup found;
+    {
+        BusyCursor busy;
+        found = basket.lookup(barcodeEdit1->text());
+    }
+    if (found.status == CodeLookup::Empty)
+        return finish();
+    messageLine->setText(QStringLiteral("正常"));
+    if (found.status == CodeLookup::NotFound) {
+        messageLine->setText(kNotFound);
+        return finish();
+    }
+
+    qint64 quantity = 1;
+    if (found.available != 1) {
+        const std::optional<QString> typed = askQuantity(found.available);
+        if (!typed)
+            return finish();
+        bool ok = false;
+        quantity = typed->toLongLong(&ok);
+        if (typed->isEmpty()) {
+            msg::info(this, QStringLiteral("请输入商品数量！！"));
+            return finish();
+        }
+        if (!ok)
+            quantity = SaleBasket::kMaxQuantity + 1; // more digits than any count
+    }
+    const SaleBasket::Added added =
+        basket.addProduct(found.product, quantity, saobinCheckBox2->isChecked(), OutLabel20->text(),
+                          m_ctx.currentUser);
+    if (added == SaleBasket::Added::TooLarge)
+        msg::info(this, QStringLiteral("数量太大了！！"));
+    refreshBasket();
+    finish();
+}
+
+void SalePage::deleteLine()
+{
+    const QVariant id = saobindbgrid1->currentValue(QStringLiteral("ID"));
+    if (!id.isValid() || saobindbgrid1->currentValue(QStringLiteral("cbiho")).isNull())
+        return;
+    SaleBasket(m_ctx.db()).deleteLine(id.toLongLong());
+    refreshBasket();
+}
+
+void SalePage::pickProduct()
+{
+    TgetsaobinForm1 picker(m_ctx, this);
+    if (picker.exec() != QDialog::Accepted || picker.selectedCode().isEmpty())
+        return;
+    barcodeEdit1->setText(picker.selectedCode());
+    enterCode();
+}
+
+void SalePage::wholesaleClicked(bool on)
+{
+    storeBoxState(on);
+    addrEdit8->setVisible(on);
+    ccNameEdit9->setVisible(on);
+    setUpColumns();
+}
+
+void SalePage::storeBoxState(bool on)
+{
+    TMyIniFile ini(m_ctx.iniPath());
+    ini.writeBool(QStringLiteral("sanbin"), QStringLiteral("saobin"), on);
+}
+
+void SalePage::costColumnClicked(bool on)
+{
+    // The box only stays ticked while the column shows.
+    if (on && !m_ctx.hasRight(kRightManage))
+        saobiCheckBox3->setChecked(false);
+    setUpColumns();
+}
+
+void SalePage::settle()
+{
+    if (saobindbgrid1->rowCountFetched() == 0) {
+        msg::info(this, QStringLiteral("没账可结！！"));
+        return;
+    }
+    const bool wholesale = saobinCheckBox2->isChecked();
+    SettleDialog dialog(m_ctx.db(), m_ctx.dm.cardTypes(), SettleDialog::Mode::Cash, wholesale,
+                        saobindbgrid1->footerSum(QStringLiteral("saofei")), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    QElapsedTimer clock;
+    clock.start();
+    Settlement settlement(m_ctx.db(), m_ctx.dm.cardTypes(), m_ctx.settings.shopName,
+                          m_ctx.currentUser);
+    settlement.setPlayer(m_player.get(), m_ctx.settings.soundOn);
+    SettlementRequest request;
+    request.handler = jisaoreEdit1->text();
+    request.cardNumber = dialog.cardNumber();
+    request.agreed = dialog.agreed();
+    request.paid = dialog.paid();
+    request.billNumber = OutLabel20->text();
+    request.adder = addrEdit8->currentText().trimmed();
+    request.ccName = ccNameEdit9->currentText().trimmed();
+    request.wholesale = wholesale;
+    if (!wholesale)
+        request.adder = request.ccName = QString();
+    if (request.adder.isEmpty())
+        request.adder = QStringLiteral("-");
+    if (request.ccName.isEmpty())
+        request.ccName = QStringLiteral("-");
+
+    SettlementResult r;
+    {
+        BusyCursor busy;
+        r = settlement.settle(request);
+    }
+    switch (r.outcome) {
+    case SettlementResult::NoHandler:
+        msg::info(this, QStringLiteral("经手人没有填！！"));
+        break;
+    case SettlementResult::EmptyBasket:
+    case SettlementResult::NothingPaid:
+        break;
+    case SettlementResult::NotEnough:
+        setStatusPanel(2, QStringLiteral("不够货款!!"));
+        break;
+    case SettlementResult::PostFailed:
+        messageLine->setText(QStringLiteral("结账失败"));
+        msg::warn(this, QStringLiteral("结账没有成功，这笔销售没有保存，请再结一次。\n") + r.error);
+        break;
+    case SettlementResult::Posted:
+        refreshBasket();
+        messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
+                                      : QStringLiteral("结账完毕 "));
+        if (saoCheckBox3->isChecked() && wholesale)
+            printSaleNote(m_ctx.settings,
+                          {true, jisaoreEdit1->text().trimmed(), request.adder, request.ccName, 1,
+                           request.agreed, r.receipt, request.billNumber});
+        if (saoCheckBox3->isChecked() && !wholesale)
+            printReceipt(r.receipt, request.agreed, request.paid, r.change, r.quantity);
+        if (m_ctx.settings.soundOn && m_player->has(soundFile(QStringLiteral("a5")))) {
+            m_player->Start();
+            m_player->AddFile(soundFile(QStringLiteral("a5")));
+            m_player->Play();
+        }
+        barcodeEdit1->setFocus();
+        OutLabel20->setText(r.billNumber);
+        if (!r.error.isEmpty())
+            msg::error(this, r.error);
+        setStatusPanel(3, elapsedText(clock.elapsed()));
+        break;
+    }
+    refreshBasket();
+    runBackup(m_ctx, this);
+}
+
+void SalePage::printReceipt(const QStringList &sold, double agreed, double paid, double change,
+                            qint64 quantity)
+{
+    Tprswws footer;
+    footer.wanli = jisaoreEdit1->text().trimmed();
+    footer.heji = numText(agreed);
+    footer.huhao = numText(paid);
+    footer.bufei = numText(change);
+    const ReceiptTexts texts{m_ctx.settings.receiptTitle, m_ctx.settings.greeting,
+                             m_ctx.settings.telephone, m_ctx.settings.notice};
+    TMyptintf printer;
+    if (!printer.printbaoju(receiptLines(sold, footer, quantity, texts, now()), true))
+        msg::info(this, QStringLiteral("无法打印！"));
+}
+
+} // namespace pyt

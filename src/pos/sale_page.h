@@ -1,0 +1,85 @@
+#pragma once
+
+#include "pos/spoken_amounts.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace pyt {
+
+struct AppContext;
+class DataGrid;
+
+// The till: the page "销售" of the main window's section "销售".
+class SalePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SalePage(AppContext &ctx, QWidget *parent = nullptr);
+    ~SalePage() override;
+
+    // Top bar.
+    QLineEdit *barcodeEdit1;
+    QPushButton *NewSpeedButton5;  // ..
+    QPushButton *NewSpeedButton6;  // 挂单(F4)
+    QPushButton *NewSpeedButton7;  // 提单(F5)
+    QPushButton *NewSpeedButton8;  // 赊单(F9)
+    QPushButton *NewSpeedButton10; // 删除
+    QLabel *OutLabel20;            // the bill number
+    QCheckBox *saobiCheckBox3;     // 显示进货价
+    DataGrid *saobindbgrid1;
+    // Bottom panel.
+    QLineEdit *jisaoreEdit1;      // 经手人
+    QPushButton *NewSpeedButton9; // 结账(F3)
+    QCheckBox *saoCheckBox3;      // 打印结账单
+    QCheckBox *saobinCheckBox2;   // 批发
+    QComboBox *addrEdit8;
+    QComboBox *ccNameEdit9;
+    QStatusBar *saobinStatusBar3;
+    QLabel *messageLine;
+
+    QString statusPanel(int index) const; // 0-based
+    void setStatusPanel(int index, const QString &text);
+
+    // The quantity dialog's answer: the text typed, or nothing when it was closed without
+    // "确定(&Y)". Tests replace it.
+    std::function<std::optional<QString>(qint64 available)> askQuantity;
+    // Where spoken amounts go (the sound device unless a test records them).
+    void setSoundOutput(std::shared_ptr<SoundOutput> output);
+    Tplaymp3 &player() { return *m_player; }
+
+    void enterCode();
+    void settle();
+    void deleteLine();
+    void pickProduct();
+    // Reads the basket again and keeps the wholesale box in step with it.
+    void refreshBasket();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildLayout();
+    void setUpColumns();
+    void wholesaleClicked(bool on);
+    void costColumnClicked(bool on);
+    void storeBoxState(bool on);
+    void showBillNumber();
+    void printReceipt(const QStringList &sold, double agreed, double paid, double change,
+                      qint64 quantity);
+
+    AppContext &m_ctx;
+    std::unique_ptr<Tplaymp3> m_player;
+};
+
+} // namespace pyt

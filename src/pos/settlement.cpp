@@ -1,0 +1,106 @@
+#include "pos/settlement.h"
+
+#include "db/bill_numbers.h"
+#include "db/textfmt.h"
+#include "pos/sale_basket.h"
+#include "pos/sale_posting.h"
+
+namespace pyt {
+
+Settlement::Settlement(Database &db, std::vector<Tfeitype> &cardTypes, QString shopName,
+                       QString currentUser)
+    : m_db(db), m_cardTypes(cardTypes), m_shopName(std::move(shopName)),
+      m_currentUser(std::move(currentUser))
+{
+}
+
+double Settlement::cardRate(const QString &cardNumber)
+{
+    const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber.trimmed());
+    return type ? type->feilu : 100.0;
+}
+
+void Settlement::speak(double paid, double change)
+{
+    if (!m_player || !m_soundOn || !m_player->has(soundFile(QStringLiteral("元"))))
+        return;
+    m_player->Start();
+    m_player->AddAmount(numText(paid));
+    // A shortfall is not change: "应找" with a lost minus sign would mislead the cashier.
+    if (change > 0) {
+        m_player->AddFile(soundFile(QStringLiteral("应找")));
+        m_player->AddAmount(numText(change));
+    }
+    m_player->Play();
+}
+
+SettlementResult Settlement::settle(const SettlementRequest &request)
+{
+    SettlementResult result;
+    if (request.handler.trimmed().isEmpty()) {
+        result.outcome = SettlementResult::NoHandler;
+        return result;
+    }
+    SaleBasket basket(m_db);
+    const std::vector<BasketLine> lines = basket.lines();
+    if (lines.empty())
+        return result;
+    for (const BasketLine &l : lines) {
+        result.quantity += l.chensu;
+        result.amountSum += l.saofei;
+    }
+    if (request.agreed == 0 || request.paid == 0) {
+        result.outcome = SettlementResult::NothingPaid;
+        return result;
+    }
+
+    const QString cardNumber = request.cardNumber.trimmed().left(30);
+    const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber);
+    result.due = type ? request.agreed * type->feilu / 100.0 : request.agreed;
+    result.change = roundCents(request.paid - result.due);
+    // The customer hears the change he gets back, which a card's discount makes larger.
+    speak(request.paid, result.change);
+    if (request.paid - result.due < -0.000001) {
+        result.outcome = SettlementResult::NotEnough;
+        return result;
+    }
+
+    Tfeitype card;
+    card.feilu = 100;
+    if (type) {
+        card = *type;
+        result.member = true;
+    }
+    card.caho = cardNumber;
+    // The card is credited with what the member spent on this sale.
+    card.usfei = result.due;
+
+    SaleOrder order;
+    order.OutDanho = request.billNumber;
+    order.adder = request.adder;
+    order.binfa = request.wholesale;
+    order.addsoft = request.agreed;
+    order.yusoft = result.amountSum;
+    order.cXiaotype = request.wholesale ? 1 : 0;
+    order.ccName = request.ccName;
+    SalePosting posting(m_db, m_cardTypes, m_shopName, m_currentUser);
+    if (!posting.AddOUtSainbinsql(order, result.receipt, card)) {
+        result.outcome = SettlementResult::PostFailed;
+        result.error = posting.lastError();
+        result.billNumber = request.billNumber;
+        return result;
+    }
+    result.outcome = SettlementResult::Posted;
+    result.card = card;
+    result.billNumber = request.billNumber;
+    if (!request.billNumber.isEmpty()) {
+        try {
+            result.billNumber = BillNumbers(m_db).advanceSale(request.billNumber, now());
+        } catch (const std::exception &e) {
+            result.error = QString::fromUtf8(e.what());
+        }
+    }
+    return result;
+}
+
+} // namespace pyt

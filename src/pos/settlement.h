@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/data_module.h"
+#include "db/database.h"
+#include "pos/spoken_amounts.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace pyt {
+
+// What the settlement dialog and the sale screen hand over for one cash settlement.
+struct SettlementRequest
+{
+    QString handler; // "经手人"
+    QString cardNumber;
+    double agreed = 0; // "成交金额"
+    double paid = 0;   // "已交金额"
+    QString billNumber;
+    QString adder;
+    QString ccName;
+    bool wholesale = false;
+};
+
+struct SettlementResult
+{
+    enum Outcome { NoHandler, EmptyBasket, NothingPaid, NotEnough, PostFailed, Posted };
+    Outcome outcome = EmptyBasket;
+    double due = 0;    // agreed, after the card's rate
+    double change = 0; // paid - due
+    qint64 quantity = 0;
+    double amountSum = 0;
+    bool member = false;
+    Tfeitype card; // the card record as posted (a new level's record after a level change)
+    QStringList receipt;
+    QString billNumber; // the number to show next
+    QString error;      // why the posting or the bill number failed
+};
+
+// A cash settlement: checks the payment, speaks it, posts the sale and moves the bill number on.
+class Settlement
+{
+public:
+    Settlement(Database &db, std::vector<Tfeitype> &cardTypes, QString shopName,
+               QString currentUser);
+
+    // Spoken amounts go to this player when the sound flag is on and the recordings exist.
+    void setPlayer(Tplaymp3 *player, bool soundOn)
+    {
+        m_player = player;
+        m_soundOn = soundOn;
+    }
+
+    SettlementResult settle(const SettlementRequest &request);
+
+    // The rate a typed card number gives (100 without a known card).
+    double cardRate(const QString &cardNumber);
+
+private:
+    void speak(double paid, double change);
+
+    Database &m_db;
+    std::vector<Tfeitype> &m_cardTypes;
+    QString m_shopName;
+    QString m_currentUser;
+    Tplaymp3 *m_player = nullptr;
+    bool m_soundOn = false;
+};
+
+} // namespace pyt

@@ -1,0 +1,132 @@
+#include "print/table_print_form.h"
+
+#include "print/mwprint_object.h"
+
+#include <QHeaderView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pyt {
+
+TprintForm1::TprintForm1(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("打印表格："));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    auto button = [bar](const QString &text) {
+        auto *b = new QToolButton(bar);
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+        return b;
+    };
+    printButton = button(QStringLiteral("打印表格"));
+    previewButton = button(QStringLiteral("打印预览"));
+    exitButton = button(QStringLiteral("退出"));
+    layout->addWidget(bar);
+    printGridEh1 = new DataGrid(this);
+    printGridEh1->setObjectName(QStringLiteral("printGridEh1"));
+    layout->addWidget(printGridEh1, 1);
+    resize(760, 520);
+
+    connect(printButton, &QToolButton::clicked, this, [this] { printTable(); });
+    connect(previewButton, &QToolButton::clicked, this, [this] { printPreview(); });
+    connect(exitButton, &QToolButton::clicked, this, &QDialog::close);
+}
+
+void TprintForm1::showEvent(QShowEvent *event)
+{
+    QFont font(m_spec.fontName);
+    font.setPointSizeF(m_spec.fontPoints);
+    printGridEh1->setFont(font);
+    printGridEh1->horizontalHeader()->setFont(font);
+    QDialog::showEvent(event);
+}
+
+void TprintForm1::clearColumns()
+{
+    printGridEh1->setColumns({});
+}
+
+void TprintForm1::addColumn(const GridColumn &column)
+{
+    GridColumns all = printGridEh1->queryModel() && printGridEh1->columns().empty()
+                          ? GridColumns{}
+                          : printGridEh1->columns();
+    all.push_back(column);
+    printGridEh1->setColumns(all);
+}
+
+void TprintForm1::setColumns(const GridColumns &columns)
+{
+    printGridEh1->setColumns(columns);
+}
+
+void TprintForm1::setDataSet(QueryModel *model)
+{
+    printGridEh1->setQueryModel(model);
+}
+
+void TprintForm1::setQuery(Database &db, const QString &sql, const QVariantList &params)
+{
+    printGridEh1->setQuery(db, sql, params);
+}
+
+void TprintForm1::setPageHeader(const QString &left, const QString &center, const QString &right)
+{
+    m_spec.headerLeft = left;
+    m_spec.headerCenter = center;
+    m_spec.headerRight = right;
+}
+
+TablePrintSpec TprintForm1::spec() const
+{
+    TablePrintSpec spec = m_spec;
+    spec.columns = printGridEh1->columns();
+    for (size_t c = 0; c < spec.columns.size(); ++c) {
+        // A text the caller put into the grid's footer prints as it shows.
+        const QString shown = printGridEh1->footerText(int(c));
+        if (spec.columns[c].footerKind != GridColumn::Footer::Sum && !shown.isEmpty())
+            spec.columns[c].footer(shown);
+    }
+    return spec;
+}
+
+TablePrintRows TprintForm1::rows() const
+{
+    const QueryModel *model = printGridEh1->queryModel();
+    if (!model || !model->isActive())
+        return {};
+    return {&model->database(), model->sql(), model->params()};
+}
+
+PrintDocument TprintForm1::document() const
+{
+    return layoutTable(spec(), rows());
+}
+
+bool TprintForm1::printTable()
+{
+    auto sink = TMWPrintObject::defaultSink();
+    if (!sink->printerInstalled()) {
+        sink->notice(QStringLiteral("打印机没有安装."), QStringLiteral("提示："));
+        return false;
+    }
+    return sink->deliver(document(), false, 70);
+}
+
+bool TprintForm1::printPreview()
+{
+    return TMWPrintObject::defaultSink()->deliver(document(), true, 70);
+}
+
+bool TprintForm1::renderPdf(const TablePrintSpec &spec, const TablePrintRows &rows,
+                            const QString &path)
+{
+    return writePdf(layoutTable(spec, rows), path);
+}
+
+} // namespace pyt

@@ -1,0 +1,334 @@
+#include "stock/stock_bill_page.h"
+
+#include "app/app_context.h"
+#include "db/textfmt.h"
+#include "maint/export_window.h"
+#include "print/table_print_form.h"
+#include "stock/stock_bills.h"
+#include "stock/stockin_window.h"
+#include "ui/backup_ui.h"
+#include "ui/data_grid.h"
+#include "ui/date_tree.h"
+#include "ui/msg.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace pyt {
+
+StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TabSheet11"));
+    auto *newButton = new QPushButton(QStringLiteral("新建入库单"), this);
+    newButton->setObjectName(QStringLiteral("SpeedButton10"));
+    CheckBox1 = new QCheckBox(QStringLiteral("所有进货"), this);
+    CheckBox1->setChecked(true);
+    jinTreeView1 = new DateTree(this);
+    jpgpathImage5 = new QLabel(this);
+    jpgpathImage5->setFixedHeight(120);
+    jpgpathImage5->setAlignment(Qt::AlignCenter);
+    jpgpathImage5->hide();
+    auto *left = new QWidget(this);
+    auto *leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->addWidget(newButton);
+    leftBox->addWidget(CheckBox1);
+    leftBox->addWidget(jinTreeView1, 1);
+    leftBox->addWidget(jpgpathImage5);
+
+    gongEdit5 = new QLineEdit(this);
+    gongdanHaoedit17 = new QLineEdit(this);
+    feigauhaoEdit8 = new QLineEdit(this);
+    auto *header = new QHBoxLayout;
+    const std::pair<const char *, QLineEdit *> boxes[] = {{"供货单位：", gongEdit5},
+                                                          {"供货单号：", gongdanHaoedit17},
+                                                          {"汇款单号：", feigauhaoEdit8}};
+    for (const auto &[caption, box] : boxes) {
+        header->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        header->addWidget(box, 1);
+    }
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addButton = tools->addAction(QStringLiteral("添加"), this, [this] { addLines(); });
+    modifyButton = tools->addAction(QStringLiteral("修改"), this, [this] { modifyLine(); });
+    deleteButton = tools->addAction(QStringLiteral("删除"), this, [this] { deleteLine(); });
+    tools->addAction(QStringLiteral("打印入库单"), this, [this] { printLines(); });
+    tools->addAction(QStringLiteral("导出excel"), this, [this] { exportLines(); });
+    for (QAction *a : {addButton, modifyButton, deleteButton})
+        a->setEnabled(false);
+
+    rudbgrid1 = new DataGrid(this);
+    rudbgrid1->setObjectName(QStringLiteral("rudbgrid1"));
+    jinGridEh2 = new DataGrid(this);
+    jinGridEh2->setObjectName(QStringLiteral("jinGridEh2"));
+    auto *lists = new QSplitter(Qt::Vertical, this);
+    auto titled = [lists](const QString &title, QWidget *grid) {
+        auto *w = new QWidget(lists);
+        auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(new QLabel(title, w));
+        v->addWidget(grid, 1);
+        lists->addWidget(w);
+    };
+    titled(QStringLiteral("进货清单"), rudbgrid1);
+    titled(QStringLiteral("进货单"), jinGridEh2);
+    lists->setSizes({400, 160});
+
+    auto *right = new QWidget(this);
+    auto *rightBox = new QVBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    rightBox->addLayout(header);
+    rightBox->addWidget(tools);
+    rightBox->addWidget(lists, 1);
+
+    auto *split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 800});
+    jinStatusBar1 = new QStatusBar(this);
+    jinStatusBar1->setSizeGripEnabled(false);
+    const int widths[] = {60, 60, 140, 200, 0};
+    for (int width : widths) {
+        m_panels << new QLabel(this);
+        m_panels.back()->setMinimumWidth(width);
+        jinStatusBar1->addWidget(m_panels.back(), width == 0 ? 1 : 0);
+    }
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(split, 1);
+    box->addWidget(jinStatusBar1);
+
+    connect(newButton, &QPushButton::clicked, this, [this] { newBill(); });
+    connect(jinTreeView1, &DateTree::nodeClicked, this, [this] { jinTreeView1Click(); });
+    connect(jinGridEh2, &DataGrid::rowActivated, this, [this] { jinGridEh2CellClick(); });
+    connect(rudbgrid1, &DataGrid::rowActivated, this, [this] { rudbgrid1CellClick(); });
+}
+
+QString StockBillPage::statusText(int panel) const
+{
+    return panel >= 0 && panel < m_panels.size() ? m_panels[panel]->text() : QString();
+}
+
+void StockBillPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    TabSheet11Show();
+}
+
+void StockBillPage::TabSheet11Show()
+{
+    rudbgrid1->setColumns(StockBills::lineColumns());
+    jinGridEh2->setColumns(StockBills::billColumns());
+    DateTreeNode root;
+    try {
+        root = StockBills(m_ctx.db()).tree();
+    } catch (const DbError &) {
+        root.text = QStringLiteral("商品进货单");
+    }
+    fillTree(root);
+    // The year of the newest bill opens; with no bills the root.
+    QTreeWidgetItem *at = jinTreeView1->lastBillOrRoot();
+    while (at && DateTree::keyOf(at).level > DateTreeKey::Year)
+        at = at->parent();
+    jinTreeView1->collapseAll();
+    jinTreeView1->rootItem()->setExpanded(true);
+    jinTreeView1->clickItem(at);
+}
+
+void StockBillPage::fillTree(const DateTreeNode &root)
+{
+    DateTree::fill(jinTreeView1, root)->setExpanded(true);
+}
+
+void StockBillPage::setCount()
+{
+    m_panels[2]->setText(QStringLiteral("共有记录：") +
+                         QString::number(rudbgrid1->queryModel()->totalRows()));
+}
+
+void StockBillPage::jinTreeView1Click()
+{
+    for (QAction *a : {addButton, modifyButton, deleteButton})
+        a->setEnabled(false);
+    const DateTreeKey key = jinTreeView1->currentKey();
+    StockBills bills(m_ctx.db());
+    m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
+    const BoundQuery lines = StockBills::productLines(key, CheckBox1->isChecked());
+    rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
+    setCount();
+    const BoundQuery rows = StockBills::billRows(key);
+    jinGridEh2->setQuery(m_ctx.db(), rows.sql, rows.params);
+    if (key.level != DateTreeKey::Bill)
+        return;
+    addButton->setEnabled(true);
+    modifyButton->setEnabled(true);
+    deleteButton->setEnabled(true);
+    if (const auto h = bills.header(key.bill)) {
+        gongEdit5->setText(h->gongdan);
+        gongdanHaoedit17->setText(h->gongdanHao);
+        feigauhaoEdit8->setText(h->feigauhao);
+    }
+}
+
+void StockBillPage::jinGridEh2CellClick()
+{
+    const QString bill = jinGridEh2->currentValue(QStringLiteral("jioutDanHo")).toString();
+    if (!jinTreeView1->currentItem() || bill.isEmpty())
+        return;
+    const DateTreeKey key = jinTreeView1->currentKey();
+    const BoundQuery q = StockBills::billLines(key, bill, CheckBox1->isChecked());
+    rudbgrid1->setQuery(m_ctx.db(), q.sql, q.params);
+    if (key.level != DateTreeKey::Root)
+        setCount();
+}
+
+void StockBillPage::rudbgrid1CellClick()
+{
+    jpgpathImage5->hide();
+    const QVariant path = rudbgrid1->currentValue(QStringLiteral("sjpgpath"));
+    if (!path.isNull() && QFileInfo(path.toString()).isFile()) {
+        const QPixmap picture(path.toString());
+        jpgpathImage5->setPixmap(
+            picture.scaled(jpgpathImage5->width(), jpgpathImage5->height(), Qt::KeepAspectRatio));
+        jpgpathImage5->show();
+    }
+    modifyButton->setEnabled(true);
+    deleteButton->setEnabled(true);
+}
+
+QString StockBillPage::newBill()
+{
+    StockBills bills(m_ctx.db());
+    const QString number = bills.newBillNumber(now());
+    jinTreeView1->collapseAll();
+    if (!jinTreeView1->findBill(number)) {
+        DateTreeNode root = bills.tree();
+        // Bills drawn earlier and still without lines stay in the tree.
+        std::function<void(QTreeWidgetItem *)> keepPending = [&](QTreeWidgetItem *item) {
+            const DateTreeKey k = DateTree::keyOf(item);
+            if (k.level == DateTreeKey::Bill)
+                StockBills::addPendingBill(root, k.bill, QDate(k.year, k.month, 1));
+            for (int i = 0; i < item->childCount(); ++i)
+                keepPending(item->child(i));
+        };
+        if (jinTreeView1->rootItem())
+            keepPending(jinTreeView1->rootItem());
+        StockBills::addPendingBill(root, number, now().date());
+        fillTree(root);
+    }
+    jinTreeView1->clickItem(jinTreeView1->findBill(number));
+    return number;
+}
+
+void StockBillPage::onLineAdded()
+{
+    rudbgrid1->refresh();
+    QTreeWidgetItem *node = jinTreeView1->currentItem();
+    if (rudbgrid1->queryModel()->totalRows() == 1 && node && node->parent())
+        StockBills(m_ctx.db()).recordFirstLine(node->text(0));
+    setCount();
+}
+
+void StockBillPage::addLines(const std::function<void(TAddnewForm1 &)> &prepare)
+{
+    QTreeWidgetItem *node = jinTreeView1->currentItem();
+    if (!node)
+        return;
+    {
+        TAddnewForm1 w(m_ctx, this);
+        w.Fgongdan = gongEdit5->text();
+        w.FgongdanHao = gongdanHaoedit17->text();
+        w.Ffeigauhao = feigauhaoEdit8->text();
+        w.FAddEvent = [this](TAddnewForm1 *) { onLineAdded(); };
+        w.openToAdd(node->text(0));
+        if (prepare)
+            prepare(w);
+        else
+            w.exec();
+    }
+    runBackup(m_ctx, this);
+    jinGridEh2->refresh();
+}
+
+void StockBillPage::modifyLine(const std::function<void(TAddnewForm1 &)> &prepare)
+{
+    const QVariantMap row = rudbgrid1->currentRecord();
+    if (row.isEmpty() || rudbgrid1->currentValue(QStringLiteral("ID")).isNull())
+        return;
+    modifyButton->setEnabled(false);
+    const TSainbin hh = TSainbin::fromRow(row);
+    StockInLookup lookup(m_ctx.db());
+    TAddnewForm1 w(m_ctx, this);
+    w.openToModify(hh, lookup.categoryName(hh.bianma));
+    if (prepare)
+        prepare(w);
+    else
+        w.exec();
+    if (!w.addok)
+        return;
+    TSainbin hhe;
+    if (!w.readRecord(hhe))
+        return;
+    hhe.DanHo = hh.DanHo;
+    try {
+        StockInPosting(m_ctx.db(), m_ctx.settings.shopName, m_ctx.currentUser)
+            .RenSainbin(hh.ID, hh, hhe,
+                        {gongEdit5->text(), gongdanHaoedit17->text(), feigauhaoEdit8->text()});
+    } catch (const DbError &e) {
+        msg::error(this, QStringLiteral("修改失败：") + e.message());
+        return;
+    }
+    runBackup(m_ctx, this);
+    rudbgrid1->refresh();
+    jinGridEh2->refresh();
+}
+
+void StockBillPage::deleteLine()
+{
+    const QVariant id = rudbgrid1->currentValue(QStringLiteral("ID"));
+    if (id.isNull())
+        return;
+    if (!rudbgrid1->currentValue(QStringLiteral("cinpujian")).isNull() &&
+        !msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
+        return;
+    deleteButton->setEnabled(false);
+    StockBills(m_ctx.db()).deleteLine(id.toLongLong());
+    rudbgrid1->refresh();
+    jinGridEh2->refresh();
+    setCount();
+}
+
+void StockBillPage::printLines()
+{
+    QueryModel *model = rudbgrid1->queryModel();
+    if (!model)
+        return;
+    TprintForm1 f(this);
+    f.setColumns(StockBills::printColumns());
+    f.setQuery(m_ctx.db(), model->sql(), model->params());
+    f.setLandscape(true);
+    f.setPageHeader(QStringLiteral("签名："), QString(), dateText(now().date()));
+    f.exec();
+}
+
+void StockBillPage::exportLines()
+{
+    QueryModel *model = rudbgrid1->queryModel();
+    if (!model)
+        return;
+    TExcelForm1 f(this);
+    f.setRows(m_ctx.db(), webShopColumns(), model->sql(), model->params());
+    f.exec();
+}
+
+} // namespace pyt

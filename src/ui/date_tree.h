@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/date_tree_query.h"
+
+#include <QTreeWidget>
+
+namespace pyt {
+
+// The record pages' tree: root, optional group, year, month, optional day, bill. Node texts
+// cannot be edited; each item carries its DateTreeKey.
+//
+//   tree->build(ctx.db(), {.table = "Outdan", .dateColumn = "cExOutdate",
+//                          .billColumn = "outDanHo", .days = true}, "出售单");
+//   connect(tree, &DateTree::nodeClicked, this, [this](const DateTreeKey &k) { ... });
+class DateTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit DateTree(QWidget *parent = nullptr);
+
+    // Clears and fills the tree; the root is expanded and selected. Returns the root item.
+    QTreeWidgetItem *build(Database &db, const DateTreeSource &source, const QString &rootText);
+    // Fills any tree widget from a built node tree (the root becomes a top-level item).
+    static QTreeWidgetItem *fill(QTreeWidget *tree, const DateTreeNode &root);
+
+    static DateTreeKey keyOf(const QTreeWidgetItem *item);
+    DateTreeKey currentKey() const;
+    QTreeWidgetItem *rootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
+    // The first item (depth first) whose key has this level and bill / values; nullptr if none.
+    QTreeWidgetItem *findBill(const QString &bill) const;
+    // The last bill node (depth first), or the root when there is none.
+    QTreeWidgetItem *lastBillOrRoot() const;
+
+    // Selects an item and emits nodeClicked for it, as a click would.
+    void clickItem(QTreeWidgetItem *item);
+    // The record pages' habit: a collapsed year/month/day node collapses the tree and expands
+    // itself on click. On by default.
+    void setCollapseOthersOnClick(bool on) { m_collapseOthers = on; }
+
+    // The source last built from, and the condition for a node of it.
+    const DateTreeSource &source() const { return m_source; }
+
+signals:
+    void nodeClicked(const pyt::DateTreeKey &key);
+
+private:
+    void onItemClicked(QTreeWidgetItem *item);
+
+    DateTreeSource m_source;
+    bool m_collapseOthers = true;
+};
+
+} // namespace pyt
+
+Q_DECLARE_METATYPE(pyt::DateTreeKey)

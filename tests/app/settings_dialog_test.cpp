@@ -1,0 +1,151 @@
+// The settings dialog against the settings file: cancel, save, bad numbers, the key change.
+
+#include "app/myinifile.h"
+#include "common/fixture.h"
+#include "db/scramble.h"
+#include "maint/settings_dialog.h"
+#include "ui/msg.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace pyt::testing {
+
+namespace {
+
+class SettingsDialogTest : public HomeFixture
+{
+protected:
+    QByteArray iniBytes()
+    {
+        QFile f(dm().iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsDialogTest, CancelLeavesTheFileByteForByte)
+{
+    const QByteArray before = iniBytes();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        TsetForm1 w(ctx());
+        w.edit(QStringLiteral("cName"))->setText(QStringLiteral("别的店"));
+        w.reject();
+    }
+    EXPECT_EQ(iniBytes(), before);
+}
+
+TEST_F(SettingsDialogTest, SaveWithoutEditsWritesTheEighteenKeys)
+{
+    const QString netPass =
+        unscrambleStored(TMyIniFile(dm().iniPath())
+                             .readString(QStringLiteral("feare"), QStringLiteral("netpass"), {}));
+    {
+        TsetForm1 w(ctx());
+        ASSERT_TRUE(w.saveAndReturn());
+    }
+    TMyIniFile ini(dm().iniPath());
+    const QStringList feare = ini.keys(QStringLiteral("feare"));
+    const QStringList expectedFeare = {"cName",       "yesprint",  "bendata",    "IPadd",
+                                       "netpass",     "xiaobiao1", "xiaobiao2",  "xiaobiao4",
+                                       "GongINCName", "xiaobiao3", "GongINCAdd", "zwading",
+                                       "zwagao",      "zahodan",   "adioata",    "wsan"};
+    for (const QString &key : expectedFeare)
+        EXPECT_TRUE(feare.contains(key, Qt::CaseInsensitive)) << key.toStdString();
+    EXPECT_EQ(feare.size(), expectedFeare.size());
+    EXPECT_EQ(ini.keys(QStringLiteral("sysini")), QStringList{QStringLiteral("autobak")});
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("sajicajing"), QStringLiteral("bendiama")));
+
+    EXPECT_EQ(ini.readString(QStringLiteral("feare"), QStringLiteral("cName"), {}),
+              QStringLiteral("晓舟"));
+    EXPECT_EQ(ini.readString(QStringLiteral("feare"), QStringLiteral("xiaobiao2"), {}),
+              QStringLiteral("谢谢惠顾\u3000\u3000欢迎下次光临"));
+    EXPECT_EQ(ini.readFloat(QStringLiteral("feare"), QStringLiteral("zwagao"), 0), 200);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("feare"), QStringLiteral("wsan"), -1), 0);
+    EXPECT_EQ(ini.readString(QStringLiteral("sajicajing"), QStringLiteral("bendiama"), {}),
+              QStringLiteral("WQ"));
+    const QString stored = ini.readString(QStringLiteral("feare"), QStringLiteral("netpass"), {});
+    EXPECT_NE(stored, netPass); // kept scrambled
+    EXPECT_EQ(unscrambleStored(stored), netPass);
+}
+
+TEST_F(SettingsDialogTest, ShopCodeKeepsTwoCharactersAndEditsReachTheFile)
+{
+    TsetForm1 w(ctx());
+    w.edit(QStringLiteral("bendiama"))->setText(QStringLiteral("ABC"));
+    EXPECT_EQ(w.edit(QStringLiteral("bendiama"))->text(), QStringLiteral("AB"));
+    w.edit(QStringLiteral("xiaobiao1"))->setText(QStringLiteral("新标题"));
+    EXPECT_EQ(w.previewLine(0)->text(), QStringLiteral("新标题"));
+    w.check(QStringLiteral("售出商品时打印小票"))->setChecked(true);
+    w.edit(QStringLiteral("zwading"))->setText(QStringLiteral("12.5"));
+    ASSERT_TRUE(w.saveAndReturn());
+    TMyIniFile ini(dm().iniPath());
+    EXPECT_EQ(ini.readString(QStringLiteral("SaJicajing"), QStringLiteral("bendiama"), {}),
+              QStringLiteral("AB"));
+    EXPECT_TRUE(ini.readBool(QStringLiteral("feare"), QStringLiteral("yesprint"), false));
+    EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("feare"), QStringLiteral("zwading"), 0), 12.5);
+}
+
+TEST_F(SettingsDialogTest, ANumberThatIsNotANumberKeepsTheDialogAndTheFile)
+{
+    const QByteArray before = iniBytes();
+    const char *fields[] = {"zwading", "zwagao", "wsan"};
+    for (const char *field : fields) {
+        SCOPED_TRACE(field);
+        msg::Recorder shown;
+        TsetForm1 w(ctx());
+        w.edit(QStringLiteral("cName"))->setText(QStringLiteral("别的店"));
+        w.edit(QString::fromLatin1(field))->setText(QStringLiteral("1x"));
+        EXPECT_FALSE(w.saveAndReturn());
+        EXPECT_EQ(shown.shown().size(), 1u);
+        EXPECT_EQ(iniBytes(), before);
+    }
+}
+
+TEST_F(SettingsDialogTest, DatabaseKeyChange)
+{
+    struct Case
+    {
+        const char *name;
+        const char *oldKey;
+        const char *newKey;
+        const char *message;
+        bool pending;
+    } const cases[] = {
+        {"wrong old key", "4739", "n3w", "旧的密码不对，不能修改!!", false},
+        {"empty new key", "rova628tqe", "", "新密码不能为空，数据库密码没有修改。", false},
+        {"accepted", "rova628tqe", "n3w",
+         "需要退出集中管理器才能修改成功!!"
+         "，修改后一定要记住密码。以备以后使用，如果密码忘记数据库将"
+         "永久损坏!!",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        msg::Recorder shown;
+        TsetForm1 w(ctx());
+        w.edit(QStringLiteral("oldKey"))->setText(QString::fromUtf8(c.oldKey));
+        w.edit(QStringLiteral("newKey"))->setText(QString::fromUtf8(c.newKey));
+        w.changeKey();
+        EXPECT_EQ(shown.lastText(), QString::fromUtf8(c.message));
+        const QString pending =
+            TMyIniFile(dm().iniPath())
+                .readString(QStringLiteral("SaJicajing"), QStringLiteral("bennewpass"), {});
+        EXPECT_EQ(unscrambleStored(pending), c.pending ? QStringLiteral("n3w") : QString());
+    }
+    // The next start applies the pending key.
+    restart();
+    EXPECT_TRUE(TMyIniFile(dm().iniPath())
+                    .readString(QStringLiteral("SaJicajing"), QStringLiteral("bennewpass"), {})
+                    .isEmpty());
+    EXPECT_EQ(unscrambleStored(
+                  TMyIniFile(dm().iniPath())
+                      .readString(QStringLiteral("SaJicajing"), QStringLiteral("netsrmiws"), {})),
+              QStringLiteral("n3w"));
+}
+
+} // namespace pyt::testing

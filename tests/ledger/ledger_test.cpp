@@ -1,0 +1,132 @@
+#include "common/fixture.h"
+#include "db/textfmt.h"
+#include "finance/ledger.h"
+#include "finance/ledger_posting.h"
+
+namespace pyt::testing {
+namespace {
+
+class LedgerTest : public HomeFixture
+{
+protected:
+    void entry(const QString &bill, int type, double income, double expense, const QString &when)
+    {
+        db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,cExOutdate,"
+                  "saoziOption,sztype) values ('-',?,?,?,?,'x',?)",
+                  {bill, income, expense, when, type});
+    }
+    static QStringList texts(const LedgerTreeNode &node)
+    {
+        QStringList out;
+        for (const LedgerTreeNode &c : node.children)
+            out << c.text;
+        return out;
+    }
+    int rowsOf(const LedgerNodeKey &key)
+    {
+        const LedgerQuery q = Ledger::nodeQuery(key);
+        return db().scalar("select count(*) from (" + q.sql + ")", q.params).toInt();
+    }
+};
+
+TEST_F(LedgerTest, EmptyLedgerShowsBothSidesAndAZeroBalance)
+{
+    Ledger ledger(db());
+    EXPECT_EQ(ledger.refreshStockValue(), 0);
+    const LedgerTreeNode root = ledger.buildTree();
+    EXPECT_EQ(root.text, "收入和支出");
+    EXPECT_EQ(texts(root), (QStringList{"收入情况", "支出情况"}));
+    EXPECT_TRUE(root.children[0].children.empty());
+    EXPECT_TRUE(root.children[1].children.empty());
+    EXPECT_EQ(rowsOf(root.children[0].key), 0);
+    EXPECT_EQ(balanceText(ledger.balance(root.children[0].key)), "收支：0元");
+}
+
+TEST_F(LedgerTest, StockValueIsReplacedAtEveryShowing)
+{
+    addProduct("1", "A", "笔", 5, 4, 2.5); // bill SA20260101001, value 10
+    addProduct("2", "B", "纸", 5, 0, 100); // sold out: no value
+    db().exec("update Sainbin set DanHo='SA20260102001' where cbiho='B'");
+    Ledger ledger(db());
+    for (int showing = 0; showing < 3; ++showing)
+        EXPECT_EQ(ledger.refreshStockValue(), 1);
+    const auto rows = db().rows("select jioutDanHo, saorufei, saoziOption from saozizhongtable "
+                                "where sztype=100");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "SA20260101001");
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 10);
+    EXPECT_EQ(rows[0][2].toString(), "库存收入");
+}
+
+TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
+{
+    addProduct("1", "A", "笔", 5, 4, 2.5);
+    Ledger ledger(db());
+    ledger.refreshStockValue();
+    db().exec("create trigger refuse before insert on saozizhongtable "
+              "begin select raise(abort, 'full'); end");
+    EXPECT_THROW(ledger.refreshStockValue(), DbError);
+    EXPECT_EQ(db().scalar("select count(*) from saozizhongtable where sztype=100").toInt(), 1);
+}
+
+TEST_F(LedgerTest, TwoPostingsToOneBillKeepTheFirstCodeAndItem)
+{
+    LedgerEntry first;
+    first.jioutDanHo = "ZI2024011500001";
+    first.amount = 30;
+    first.sztype = 3;
+    first.saoziOption = "房租";
+    postLedgerEntry(db(), first);
+    LedgerEntry second = first;
+    second.amount = 12.5;
+    second.sztype = 8;
+    second.saoziOption = "电费";
+    EXPECT_EQ(postLedgerEntry(db(), second), LedgerPosted::Added);
+    const auto rows = db().rows("select zizufei, sztype, saoziOption from saozizhongtable");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 42.5);
+    EXPECT_EQ(rows[0][1].toInt(), 3);
+    EXPECT_EQ(rows[0][2].toString(), "房租");
+}
+
+TEST_F(LedgerTest, TreeFilesEachTypeByYearAndMonth)
+{
+    entry("SA1", 7, 0, 40, "2023-12-30 10:00:00");
+    entry("SA2", 7, 0, 60, "2024-03-02 10:00:00");
+    entry("SA3", 7, 0, 5, "2024-03-20 10:00:00");
+    entry("SA4", 7, 0, 1, "2024-11-01 10:00:00");
+    entry("OA1", 50, 99, 0, "2024-03-05 08:00:00");
+    entry("X1", 42, 0, 2, "2024-03-05 08:00:00");
+
+    Ledger ledger(db());
+    const LedgerTreeNode root = ledger.buildTree();
+    const LedgerTreeNode &income = root.children[0];
+    const LedgerTreeNode &expense = root.children[1];
+    EXPECT_EQ(texts(income), QStringList{"售货收入"});
+    EXPECT_EQ(texts(expense), (QStringList{"进货支出", "-"})); // code 42 has no name
+    const LedgerTreeNode &stockIn = expense.children[0];
+    EXPECT_EQ(texts(stockIn), (QStringList{"2023", "2024"}));
+    EXPECT_EQ(texts(stockIn.children[1]), (QStringList{"3 月", "11 月"}));
+
+    const LedgerNodeKey march = stockIn.children[1].children[0].key;
+    EXPECT_EQ(Ledger::nodeQuery(march).params.last().toString(), "202403");
+    EXPECT_EQ(rowsOf(march), 2);
+    EXPECT_EQ(rowsOf(stockIn.children[1].key), 3);
+    EXPECT_EQ(rowsOf(stockIn.key), 4);
+    EXPECT_EQ(rowsOf(expense.key), 5);
+    EXPECT_EQ(rowsOf(root.key), 6);
+    EXPECT_EQ(balanceText(ledger.balance(root.key)), "收支：-9元");
+    EXPECT_EQ(balanceText(ledger.balance(march)), "收支：-65元");
+}
+
+TEST(LedgerTypeText, NamesKnownCodesOnly)
+{
+    EXPECT_EQ(Ledger::typeText(7), "进货支出");
+    EXPECT_EQ(Ledger::typeText(50), "销售收入");
+    EXPECT_EQ(Ledger::typeText(100), "库存收入");
+    EXPECT_EQ(Ledger::typeText(10), "不明");
+    EXPECT_EQ(Ledger::typeText(61), "不明");
+}
+
+} // namespace
+} // namespace pyt::testing

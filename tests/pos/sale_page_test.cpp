@@ -1,0 +1,237 @@
+#include "app/myinifile.h"
+#include "common/fixture.h"
+#include "db/textfmt.h"
+#include "pos/sale_page.h"
+#include "pos/settle_dialog.h"
+#include "print/mwprint_object.h"
+#include "ui/data_grid.h"
+#include "ui/msg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace pyt::testing {
+namespace {
+
+class RecordingOutput : public SoundOutput
+{
+public:
+    void play(const QString &path) override { played << path.section('/', -1).remove(".wav"); }
+    QStringList played;
+};
+
+class SalePageTest : public HomeFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        QDir(home()).mkpath("sound");
+        for (const char *name : {"元", "a5"}) {
+            QFile f(home() + "/sound/" + QString::fromUtf8(name) + ".wav");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ctx().settings.soundOn = true;
+        page = std::make_unique<SalePage>(ctx());
+        page->setSoundOutput(sound);
+        page->askQuantity = [this](qint64 available) -> std::optional<QString> {
+            asked << available;
+            return quantityAnswer;
+        };
+        page->resize(1100, 560);
+        page->show();
+        // The rights check that opened the section names the handling employee.
+        ctx().handlerChosen("小王");
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        HomeFixture::TearDown();
+    }
+
+    void scan(const QString &code)
+    {
+        page->barcodeEdit1->setText(code);
+        QTest::keyClick(page->barcodeEdit1, Qt::Key_Return);
+    }
+
+    // Presses F3 and answers the settlement dialog with the cash paid.
+    void settleWithF3(const QString &paid)
+    {
+        QTimer::singleShot(0, [paid] {
+            auto *dialog = qobject_cast<SettleDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->inputEdit2->setText(paid);
+            QTest::keyClick(dialog->inputEdit2, Qt::Key_Return);
+            QTest::keyClick(dialog->buEdit3, Qt::Key_Return);
+        });
+        QTest::keyClick(page->barcodeEdit1, Qt::Key_F3);
+        page->player().waitUntilSilent();
+    }
+
+    qint64 count(const char *table)
+    {
+        return db()
+            .scalar(QStringLiteral("select count(*) from ") + QLatin1String(table))
+            .toLongLong();
+    }
+
+    std::shared_ptr<RecordingOutput> sound = std::make_shared<RecordingOutput>();
+    std::unique_ptr<SalePage> page;
+    QList<qint64> asked;
+    std::optional<QString> quantityAnswer = QStringLiteral("2");
+};
+
+TEST_F(SalePageTest, ScanTwoProductsSettleWithF3AndFindTheSaleEverywhere)
+{
+    addProduct("6901000000011", "T1", "保温杯", 25, 1, 15);
+    addProduct("6901000000028", "T2", "茶叶", 12.5, 10, 8);
+    auto recorder = std::make_shared<RecordingSink>();
+    ScopedPrintSink printing(recorder);
+    page->saoCheckBox3->setChecked(true);
+    const QString bill = page->OutLabel20->text();
+    EXPECT_EQ(bill, "OA" + now().toString("yyyy") + "0001");
+
+    scan("6901000000011"); // the only one: no quantity asked
+    scan("6901000000028");
+    EXPECT_EQ(asked, QList<qint64>{10});
+    EXPECT_EQ(page->saobindbgrid1->rowCountFetched(), 2);
+    EXPECT_EQ(page->saobindbgrid1->footerText("saofei"), "￥50.00");
+    EXPECT_FALSE(page->saobinCheckBox2->isEnabled());
+    EXPECT_TRUE(page->statusPanel(2).startsWith("查询时间："));
+
+    settleWithF3("60");
+
+    EXPECT_EQ(page->messageLine->text(), "结账完毕 ");
+    EXPECT_EQ(page->OutLabel20->text(), "OA" + now().toString("yyyy") + "02");
+    EXPECT_EQ(page->saobindbgrid1->rowCountFetched(), 0);
+    EXPECT_TRUE(page->saobinCheckBox2->isEnabled());
+    EXPECT_EQ(sound->played.join(' '), "6 十 元 应找 1 十 元 a5");
+
+    EXPECT_EQ(count("LinSainbin"), 0);
+    EXPECT_EQ(db().scalar("select group_concat(cName||':'||chensu||':'||danjain,',') from "
+                          "OutSainbin where outDanHo=?",
+                          {bill})
+                  .toString(),
+              "保温杯:1:25,茶叶:2:25");
+    EXPECT_EQ(db().scalar("select sum(chensu) from Sainbin").toInt(), 8);
+    EXPECT_EQ(db().scalar("select sabenjian||'|'||yujiaojain||'|'||sidanjain||'|'||wanlin from "
+                          "Outdan where outDanHo=?",
+                          {bill})
+                  .toString(),
+              "31|50|50|Admin");
+    EXPECT_DOUBLE_EQ(db().scalar("select saorufei from saozizhongtable where jioutDanHo=? and "
+                                 "sztype=50",
+                                 {bill})
+                         .toDouble(),
+                     50);
+    EXPECT_EQ(
+        db().scalar("select ximu||'|'||liyun from yaingong where outDanHo=?", {bill}).toString(),
+        "出售一批商品|19");
+
+    ASSERT_EQ(recorder->delivered.size(), 1u);
+    EXPECT_TRUE(recorder->previewed.front());
+    const QStringList printed = recorder->last().texts(0);
+    EXPECT_TRUE(printed.contains("茶叶"));
+    EXPECT_TRUE(printed.contains("现金找零"));
+    EXPECT_TRUE(QDir(home() + "/datbak").entryList({"*FIdb.bak"}).size() == 1);
+}
+
+TEST_F(SalePageTest, QuantityAnswersThatAddNothing)
+{
+    addProduct("6901000000035", "T3", "毛巾", 9, 20, 5);
+    msg::Recorder boxes;
+    struct Case
+    {
+        std::optional<QString> answer;
+        QString message;
+    };
+    const Case cases[] = {{std::nullopt, {}},
+                          {QString(), "请输入商品数量！！"},
+                          {"0", {}},
+                          {"99999999999999999999", "数量太大了！！"}};
+    for (const Case &c : cases) {
+        boxes.clear();
+        quantityAnswer = c.answer;
+        scan("6901000000035");
+        EXPECT_EQ(boxes.lastText(), c.message) << c.answer.value_or("closed").toStdString();
+        EXPECT_EQ(count("LinSainbin"), 0);
+    }
+}
+
+TEST_F(SalePageTest, UnknownCodeAndF8Delete)
+{
+    addProduct("6901000000042", "T4", "牙刷", 3, 5, 1);
+    scan("404");
+    EXPECT_EQ(page->messageLine->text(), "这个编号的商品没有了！！");
+    scan("6901000000042");
+    EXPECT_EQ(page->messageLine->text(), "正常");
+    page->saobindbgrid1->selectRow(0);
+    QTest::keyClick(page->saobindbgrid1, Qt::Key_F8);
+    EXPECT_EQ(count("LinSainbin"), 0);
+}
+
+TEST_F(SalePageTest, FailedPostingKeepsBasketAndNumber)
+{
+    addProduct("6901000000059", "T5", "雨伞", 30, 1, 20);
+    scan("6901000000059");
+    const QString bill = page->OutLabel20->text();
+    db().exec("create trigger no_bill before insert on Outdan "
+              "begin select raise(abort, 'disk full'); end");
+    msg::Recorder boxes;
+    settleWithF3("30");
+    EXPECT_NE(page->messageLine->text(), "结账完毕 ");
+    EXPECT_TRUE(boxes.lastText().contains("disk full"));
+    EXPECT_EQ(page->OutLabel20->text(), bill);
+    EXPECT_EQ(count("LinSainbin"), 1);
+}
+
+// Not a check: leaves a picture of a till with three lines when PUYITONG_SHOT names a file.
+TEST_F(SalePageTest, PictureOfThreeLines)
+{
+    const QString shot = qEnvironmentVariable("PUYITONG_SHOT");
+    if (shot.isEmpty())
+        GTEST_SKIP();
+    addProduct("6901000000066", "T6", "不锈钢保温杯 500ml", 45, 1, 30);
+    addProduct("6901000000073", "T7", "西湖龙井 250g", 128, 5, 90);
+    addProduct("6901000000080", "T8", "竹制筷子 10双装", 12.5, 20, 6);
+    scan("6901000000066");
+    scan("6901000000073");
+    quantityAnswer = "3";
+    scan("6901000000080");
+    page->saobindbgrid1->selectRow(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->grab().save(shot));
+}
+
+} // namespace
+} // namespace pyt::testing
+
+namespace pyt::testing {
+namespace {
+
+TEST_F(SalePageTest, BoxesStayInStepWithColumnsAndSettings)
+{
+    page->saobinCheckBox2->click();
+    EXPECT_EQ(page->saobindbgrid1->columns().at(2).title, "批发价");
+    EXPECT_TRUE(TMyIniFile(ctx().iniPath()).readBool("sanbin", "saobin", false));
+
+    for (const bool granted : {false, true}) {
+        ctx().checkRight = [granted](qint64 right) { return granted && right == kRightManage; };
+        page->saobiCheckBox3->click();
+        EXPECT_EQ(page->saobiCheckBox3->isChecked(), granted);
+        EXPECT_EQ(page->saobindbgrid1->columns().size(), granted ? 8u : 7u);
+    }
+    EXPECT_EQ(page->saobindbgrid1->columns().back().title, "进货价");
+    page->saobiCheckBox3->click();
+    EXPECT_EQ(page->saobindbgrid1->columns().size(), 7u);
+}
+
+} // namespace
+} // namespace pyt::testing

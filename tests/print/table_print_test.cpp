@@ -1,0 +1,193 @@
+#include "common/fixture.h"
+#include "print/mwprint_object.h"
+#include "print/print_preview.h"
+#include "print/table_print_form.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace pyt {
+namespace {
+
+using testing::HomeFixture;
+
+class TablePrint : public HomeFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        db().exec("create table t(id integer primary key, name text, amount numeric(12,2))");
+    }
+    void addRows(int n)
+    {
+        Transaction tr(db());
+        for (int i = 1; i <= n; ++i)
+            db().exec("insert into t(name, amount) values(?, ?)",
+                      {QStringLiteral("货品%1").arg(i), 1.5});
+        tr.commit();
+    }
+    TablePrintSpec spec()
+    {
+        TablePrintSpec s;
+        s.columns = {GridColumn("序号", "id", 50).footer("小计"),
+                     GridColumn("商品名称", "name", 160),
+                     GridColumn("金额", "amount", 90).format("0.00").sum()};
+        s.headerLeft = QStringLiteral("签名：");
+        s.headerRight = QStringLiteral("2024-03-05");
+        return s;
+    }
+    TablePrintRows rows() { return {&db(), "select * from t order by id", {}}; }
+
+    // Page texts as pdftotext reads them, whitespace collapsed.
+    static QStringList pdfPages(const QString &path)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", path, "-"});
+        p.waitForFinished(60000);
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+            pages.removeLast();
+        // The CJK font shares glyphs between ideographs and radicals (金/⾦, 页/⻚), and the PDF's
+        // text map names the radical; read them back as the ideographs.
+        for (QString &page : pages)
+            page = page.normalized(QString::NormalizationForm_KC)
+                       .replace(QChar(0x2EDA), QChar(0x9875))
+                       .simplified();
+        return pages;
+    }
+};
+
+TEST_F(TablePrint, LongTableRepeatsTitleRowAndCountsPagesInThePdf)
+{
+    // Fill two and a half pages.
+    addRows(400);
+    const PrintDocument probe = layoutTable(spec(), rows());
+    int perPage = 0;
+    for (const QString &t : probe.texts(0))
+        perPage += t.startsWith(QStringLiteral("货品")) ? 1 : 0;
+    ASSERT_GT(perPage, 10);
+    db().exec("delete from t where id>?", {perPage * 5 / 2});
+    ASSERT_EQ(layoutTable(spec(), rows()).pageCount(), 3);
+
+    const QString pdf = qEnvironmentVariable("PUYITONG_KEEP_PDF", home() + "/table.pdf");
+    ASSERT_TRUE(TprintForm1::renderPdf(spec(), rows(), pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("序号 商品名称 金额")));
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("签名:"))); // NFKC: the full-width colon
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 页 共 3 页").arg(i + 1)));
+    }
+    const int n = perPage * 5 / 2;
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("小计 %1").arg(QString::number(n * 1.5, 'f', 2))))
+        << pages[2].right(300).toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("小计")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("货品1 ")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("货品%1 ").arg(n)));
+}
+
+TEST_F(TablePrint, EmptyDataSetPrintsTitleRowAndFooter)
+{
+    const PrintDocument doc = layoutTable(spec(), rows());
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.texts(0);
+    for (const char *t : {"序号", "商品名称", "金额", "小计", "0.00", "签名："})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(texts.contains(QStringLiteral("第   1   页       共   1   页 ")));
+    // Title row above the footer row, both in 宋体 9 points.
+    const PrintOp *title = doc.findText(0, QStringLiteral("序号"));
+    const PrintOp *footer = doc.findText(0, QStringLiteral("小计"));
+    EXPECT_LT(title->rect.y(), footer->rect.y());
+    EXPECT_EQ(footer->font.family(), QStringLiteral("宋体"));
+    EXPECT_EQ(footer->font.pointSizeF(), 9);
+}
+
+TEST_F(TablePrint, LandscapeAndWideTablesFitThePaper)
+{
+    TablePrintSpec s = spec();
+    s.landscape = true;
+    for (int i = 0; i < 12; ++i)
+        s.columns.push_back(GridColumn(QStringLiteral("列%1").arg(i), "name", 120));
+    addRows(3);
+    const PrintDocument doc = layoutTable(s, rows());
+    EXPECT_EQ(doc.pageSize(), QSizeF(11.7, 8.3));
+    double right = 0;
+    for (const PrintOp &op : doc.pages[0].ops)
+        right = std::max(right, op.rect.right());
+    EXPECT_LE(right, 11.7 - 0.3);
+}
+
+TEST_F(TablePrint, WindowPrintsWhatItsGridShows)
+{
+    addRows(3);
+    auto sink = std::make_shared<RecordingSink>();
+    ScopedPrintSink scoped(sink);
+    TprintForm1 form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("打印表格："));
+    EXPECT_EQ(form.printButton->text(), QStringLiteral("打印表格"));
+    EXPECT_EQ(form.previewButton->text(), QStringLiteral("打印预览"));
+    EXPECT_EQ(form.exitButton->text(), QStringLiteral("退出"));
+    form.setColumns(spec().columns);
+    form.addColumn(GridColumn("备注", "name", 80));
+    QueryModel &shared = dm().sharedQuery("printQuery");
+    shared.setQuery("select * from t order by id");
+    form.setDataSet(&shared);
+    form.setPageHeader(QStringLiteral("签名："), QString(), QStringLiteral("2024-03-05"));
+    form.printGridEh1->setFooterText("name", QStringLiteral("实收：4.5"));
+    EXPECT_EQ(form.printGridEh1->footerText("amount"), "4.50");
+
+    ASSERT_TRUE(form.printPreview());
+    ASSERT_EQ(sink->delivered.size(), 1u);
+    EXPECT_TRUE(sink->previewed.back());
+    const QStringList texts = sink->last().texts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("实收：4.5")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("4.50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("备注")));
+
+    sink->hasPrinter = false;
+    EXPECT_FALSE(form.printTable());
+    EXPECT_EQ(sink->notices.back(), QStringLiteral("打印机没有安装."));
+    sink->hasPrinter = true;
+    EXPECT_TRUE(form.printTable());
+    EXPECT_FALSE(sink->previewed.back());
+}
+
+} // namespace
+} // namespace pyt
+
+namespace pyt {
+namespace {
+
+TEST_F(TablePrint, PreviewPagesZoomsAndSavesPdf)
+{
+    addRows(100);
+    const PrintDocument doc = layoutTable(spec(), rows());
+    ASSERT_EQ(doc.pageCount(), 3);
+    int printed = 0;
+    TPrintPreview preview(
+        doc, [&](const PrintDocument &) { return ++printed > 0; }, 70);
+    preview.resize(700, 600);
+    EXPECT_EQ(preview.zoomPercent(), 70);
+    EXPECT_EQ(preview.pageLabel->text(), "1 / 3");
+    preview.showPage(5);
+    EXPECT_EQ(preview.pageLabel->text(), "3 / 3");
+    preview.setZoom(150);
+    EXPECT_EQ(preview.zoomPercent(), 100);
+    preview.setZoom(10);
+    EXPECT_EQ(preview.zoomPercent(), 60);
+    preview.printButton->click();
+    EXPECT_EQ(printed, 1);
+    const QString pdf = home() + "/preview.pdf";
+    ASSERT_TRUE(preview.saveAsPdf(pdf));
+    EXPECT_EQ(pdfPages(pdf).size(), 3);
+    EXPECT_FALSE(preview.saveAsPdf(home() + "/no/such/folder/x.pdf"));
+    preview.showPage(0);
+    preview.grab().save(qEnvironmentVariable("PUYITONG_KEEP_PREVIEW", home() + "/preview.png"));
+}
+
+} // namespace
+} // namespace pyt

@@ -1,0 +1,185 @@
+#include "common/fixture.h"
+#include "db/bill_numbers.h"
+#include "db/textfmt.h"
+#include "pos/sale_basket.h"
+#include "stock/stock_bill_page.h"
+#include "stock/stockin_window.h"
+#include "ui/data_grid.h"
+#include "ui/date_tree.h"
+#include "ui/msg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pyt::testing {
+namespace {
+
+class StockInWindowTest : public HomeFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    }
+    double billAmount(const QString &bill)
+    {
+        return db()
+            .scalar("select zizufei from saozizhongtable where sztype=7 and jioutDanHo=?", {bill})
+            .toDouble();
+    }
+    // Types one line into an open window and presses "添加".
+    static bool enterLine(TAddnewForm1 &w, const QString &name, const QString &barcode,
+                          const QString &quantity, const QString &price)
+    {
+        w.Edit2->setText(name);
+        w.barEdit17->setText(barcode);
+        w.sujiEdit5->setText(quantity);
+        w.Edit6->setText(price);
+        w.purchasePriceLeft();
+        w.Edit8->setText("30");
+        w.chooseCategoryNode(0);
+        return w.addLine();
+    }
+};
+
+TEST_F(StockInWindowTest, ALineEnteredOnANewBillIsSoldAtTheTill)
+{
+    db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240304007')"); // yesterday's last
+    msg::Recorder boxes;
+    StockBillPage page(ctx());
+    page.resize(1000, 600);
+    page.show();
+    const QString bill = page.newBill();
+    EXPECT_EQ(bill, "SA20240305001");
+    EXPECT_EQ(page.tree()->currentKey().level, DateTreeKey::Bill);
+    EXPECT_EQ(page.tree()->currentItem()->parent()->text(0), "3 月");
+    EXPECT_TRUE(page.addButton->isEnabled());
+    EXPECT_EQ(page.newBill(), bill); // nothing stored yet: the same number again
+    page.gongEdit5->setText("甲厂");
+
+    page.addLines([&](TAddnewForm1 &w) {
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "商品入库：");
+        EXPECT_EQ(w.bindanLabel23->text(), bill);
+        EXPECT_EQ(w.Edit1->text(), "WQ010001");
+        ASSERT_TRUE(enterLine(w, "胶水", "6901234567892", "5", "10"));
+        EXPECT_EQ(w.Edit1->text(), "WQ010002");
+        // The member and VIP prices stay for the next line; only the highest is proposed again.
+        EXPECT_EQ(w.lowEdit5->text(), "12");
+        EXPECT_EQ(w.bifajianEdit5->text(), "11");
+        w.Edit6->setText("100");
+        w.purchasePriceLeft();
+        EXPECT_EQ(w.lowEdit5->text(), "12");
+        EXPECT_EQ(w.gaoEdit15->text(), "160");
+        ASSERT_TRUE(enterLine(w, "剪刀", "6901234567908", "2", "4"));
+        w.close();
+    });
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(BillNumbers(db()).stored("SA"), bill);
+    EXPECT_DOUBLE_EQ(billAmount(bill), 58);
+    EXPECT_EQ(page.lines()->rowCountFetched(), 2);
+    EXPECT_EQ(page.statusText(2), "共有记录：2");
+    EXPECT_EQ(db().scalar("select gongdan from saozizhongtable where jioutDanHo=?", {bill}),
+              "甲厂");
+
+    const CodeLookup found = SaleBasket(db()).lookup("6901234567892");
+    ASSERT_EQ(found.status, CodeLookup::Found);
+    EXPECT_EQ(found.product.cName, "胶水");
+    EXPECT_EQ(found.product.chensu, 5);
+    EXPECT_DOUBLE_EQ(found.product.danjain, 30);
+
+    // Changing the first line's price from 10 to 12 adds 5 × 2 to the bill.
+    page.TabSheet11Show();
+    page.tree()->clickItem(page.tree()->findBill(bill));
+    page.lines()->selectRow(0);
+    page.modifyLine([](TAddnewForm1 &w) {
+        EXPECT_EQ(w.windowTitle(), "修改：");
+        EXPECT_FALSE(w.Edit1->isEnabled());
+        w.Edit6->setText("12");
+        w.addwBitBtn1->click();
+    });
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(billAmount(bill), 68);
+    EXPECT_EQ(db().scalar("select count(*) from Sainbin").toInt(), 2);
+    page.grab().save(QDir::temp().filePath("stock_bill_page.png"));
+}
+
+TEST_F(StockInWindowTest, AddRefusesALineWithoutCodeOrCategory)
+{
+    const struct
+    {
+        QString code;
+        bool category;
+        QString message;
+    } cases[] = {
+        {"  ", true, "加入失败!!商品编号必填!"},
+        {"WQ1", false, "请设置好商品分类!"},
+    };
+    for (const auto &c : cases) {
+        msg::Recorder boxes;
+        TAddnewForm1 w(ctx());
+        w.openToAdd("SA20240305001");
+        w.show();
+        w.Edit1->setText(c.code);
+        if (c.category)
+            w.chooseCategoryNode(0);
+        EXPECT_FALSE(w.addLine());
+        EXPECT_EQ(boxes.lastText(), c.message);
+        EXPECT_EQ(db().scalar("select count(*) from Sainbin").toInt(), 0);
+    }
+}
+
+TEST_F(StockInWindowTest, AKnownBarcodeFillsTheLineFromItsNewestRow)
+{
+    addProduct("6901", "WQ010001", "旧名", 9, 1, 3);
+    addProduct("6901", "WQ010002", "新名", 9, 1, 4);
+    db().exec("update Sainbin set bianma='QJS', cweige=NULL where cbiho='WQ010002'");
+    msg::Recorder boxes;
+    TAddnewForm1 w(ctx());
+    w.openToAdd("SA20240305001");
+    w.show();
+    w.Edit13->setText("规格");
+    w.barEdit17->setText("6901");
+    w.barcodeLeft();
+    EXPECT_EQ(w.Edit1->text(), "WQ010002");
+    EXPECT_EQ(w.Edit2->text(), "新名");
+    EXPECT_EQ(w.Edit6->text(), "4");
+    EXPECT_EQ(w.sujiEdit5->text(), "1");
+    EXPECT_EQ(w.Edit13->text(), "规格"); // a null 规格 column leaves the box alone
+    EXPECT_EQ(w.captypeComboBox1->currentData().toString(), "QJS");
+
+    w.Edit1->setText("WQ9");
+    w.Edit2->setText("abc");
+    w.barEdit17->clear();
+    w.nameLeft();
+    EXPECT_EQ(w.barEdit17->text(), "20000000000195");
+}
+
+TEST_F(StockInWindowTest, PriceWarningsNameTheOffendingBox)
+{
+    const struct
+    {
+        QString market, vip, member, message;
+    } cases[] = {
+        {"10", "12", "11", "VIP价不能大于市场价"},
+        {"10", "9", "8", "VIP价不能大于会员价"},
+        {"10", "9", "11", "会员价不能大于市场价"},
+        {"10", "8", "9", ""},
+    };
+    for (const auto &c : cases) {
+        msg::Recorder boxes;
+        TAddnewForm1 w(ctx());
+        w.Edit8->setText(c.market);
+        w.bifajianEdit5->setText(c.vip);
+        w.lowEdit5->setText(c.member);
+        w.memberPriceLeft();
+        EXPECT_EQ(boxes.lastText(), c.message) << c.vip.toStdString();
+    }
+}
+
+} // namespace
+} // namespace pyt::testing
