@@ -52,81 +52,18 @@ bool CreditSale::AddJianfeiOUtSainbinsql(const SaleOrder &order, QStringList &aa
     return ok;
 }
 
-void CreditSale::speak(double paid, double change)
-{
-    if (!m_player || !m_soundOn || !m_player->has(soundFile(QStringLiteral("元"))))
-        return;
-    m_player->Start();
-    m_player->AddAmount(numText(paid));
-    if (change > 0) {
-        m_player->AddFile(soundFile(QStringLiteral("应找")));
-        m_player->AddAmount(numText(change));
-    }
-    m_player->Play();
-}
-
 SettlementResult CreditSale::settle(const SettlementRequest &request, const QString &customer)
 {
-    SettlementResult result;
-    if (request.handler.trimmed().isEmpty()) {
-        result.outcome = SettlementResult::NoHandler;
-        return result;
-    }
-    const std::vector<BasketLine> lines = SaleBasket(m_db).lines();
-    if (lines.empty())
-        return result;
-    for (const BasketLine &l : lines) {
-        result.quantity += l.chensu;
-        result.amountSum += l.saofei;
-    }
-    if (request.agreed == 0 || request.paid == 0) {
-        result.outcome = SettlementResult::NothingPaid;
-        return result;
-    }
-
-    const QString cardNumber = request.cardNumber.trimmed().left(30);
-    const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber);
-    result.due = type ? request.agreed * type->feilu / 100.0 : request.agreed;
-    result.change = roundCents(request.paid - result.due);
-    speak(request.paid, result.change);
-    if (request.paid - result.due < -0.000001) {
-        result.outcome = SettlementResult::NotEnough;
-        return result;
-    }
-
-    Tfeitype card;
-    card.feilu = 100;
-    if (type) {
-        card = *type;
-        result.member = true;
-    }
-    card.caho = cardNumber;
-    card.usfei = result.due; // the card counts what the member owes for the goods
-
-    SaleOrder order;
-    order.OutDanho = request.billNumber;
-    order.adder = request.adder;
-    order.binfa = request.wholesale;
-    order.addsoft = request.agreed;
-    order.yusoft = result.amountSum;
-    order.cXiaotype = request.wholesale ? 1 : 0;
-    order.ccName = request.ccName;
-    result.billNumber = request.billNumber;
-    if (!AddJianfeiOUtSainbinsql(order, result.receipt, card, customer.trimmed())) {
-        result.outcome = SettlementResult::PostFailed;
-        result.error = m_lastError;
-        return result;
-    }
-    result.outcome = SettlementResult::Posted;
-    result.card = card;
-    if (!request.billNumber.isEmpty()) {
-        try {
-            result.billNumber = BillNumbers(m_db).advanceSale(request.billNumber, now());
-        } catch (const std::exception &e) {
-            result.error = QString::fromUtf8(e.what());
-        }
-    }
-    return result;
+    Settlement settlement(m_db, m_cardTypes, m_shopName, m_currentUser);
+    settlement.setPlayer(m_player, m_soundOn);
+    return settlement.settleWith(request, [this, &customer](const SaleOrder &order,
+                                                            QStringList &receipt, Tfeitype &card,
+                                                            QString *error) {
+        const bool ok = AddJianfeiOUtSainbinsql(order, receipt, card, customer.trimmed());
+        if (!ok)
+            *error = m_lastError;
+        return ok;
+    });
 }
 
 } // namespace pyt

@@ -38,8 +38,6 @@ public:
     static QString goodsText(const std::vector<BasketLine> &lines);
 
 private:
-    void speak(double paid, double change);
-
     Database &m_db;
     std::vector<Tfeitype> &m_cardTypes;
     QString m_shopName;

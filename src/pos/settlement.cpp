@@ -36,6 +36,18 @@ void Settlement::speak(double paid, double change)
 
 SettlementResult Settlement::settle(const SettlementRequest &request)
 {
+    return settleWith(request, [this](const SaleOrder &order, QStringList &receipt, Tfeitype &card,
+                                      QString *error) {
+        SalePosting posting(m_db, m_cardTypes, m_shopName, m_currentUser);
+        const bool ok = posting.AddOUtSainbinsql(order, receipt, card);
+        if (!ok)
+            *error = posting.lastError();
+        return ok;
+    });
+}
+
+SettlementResult Settlement::settleWith(const SettlementRequest &request, const Poster &post)
+{
     SettlementResult result;
     if (request.handler.trimmed().isEmpty()) {
         result.outcome = SettlementResult::NoHandler;
@@ -83,10 +95,8 @@ SettlementResult Settlement::settle(const SettlementRequest &request)
     order.yusoft = result.amountSum;
     order.cXiaotype = request.wholesale ? 1 : 0;
     order.ccName = request.ccName;
-    SalePosting posting(m_db, m_cardTypes, m_shopName, m_currentUser);
-    if (!posting.AddOUtSainbinsql(order, result.receipt, card)) {
+    if (!post(order, result.receipt, card, &result.error)) {
         result.outcome = SettlementResult::PostFailed;
-        result.error = posting.lastError();
         result.billNumber = request.billNumber;
         return result;
     }

@@ -2,10 +2,12 @@
 
 #include "db/data_module.h"
 #include "db/database.h"
+#include "pos/sale_posting.h"
 #include "pos/spoken_amounts.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace pyt {
@@ -53,6 +55,12 @@ public:
     }
 
     SettlementResult settle(const SettlementRequest &request);
+
+    // Posts the basket; false with the reason in `error` leaves every table as it was.
+    using Poster = std::function<bool(const SaleOrder &order, QStringList &receipt, Tfeitype &card,
+                                      QString *error)>;
+    // The checks, the spoken amounts and the next bill number around any posting of the basket.
+    SettlementResult settleWith(const SettlementRequest &request, const Poster &post);
 
     // The rate a typed card number gives (100 without a known card).
     double cardRate(const QString &cardNumber);
