@@ -83,7 +83,9 @@ void ledgerPage(benchmark::State &state, Shop &shop)
         const LedgerQuery q = Ledger::nodeQuery(root.children[0].key);
         QueryModel grid(db);
         grid.setQuery(q.sql, q.params);
-        benchmark::DoNotOptimize(grid.sum("saorufei") - grid.sum("zizufei"));
+        // The grid's footer reads both sums in one statement.
+        const std::vector<double> sums = grid.sums({"saorufei", "zizufei"});
+        benchmark::DoNotOptimize(sums[0] - sums[1]);
     }
 }
 

@@ -241,6 +241,8 @@ bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
         close();
         return false;
     }
+    // A 64 MB page cache keeps big scans from decrypting the same pages again.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(m_db, 2000);
     return true;
 }

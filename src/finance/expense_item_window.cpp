@@ -44,7 +44,8 @@ zizuForm1::zizuForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     layout->addWidget(tools);
     layout->addLayout(form);
     layout->addWidget(FlatduDBGrid1, 1);
-    resize(520, 420);
+    // Wide enough for the 480 pixels of columns, the row numbers and the margins.
+    resize(540, 420);
     reload();
 }
 

@@ -87,16 +87,18 @@ LedgerTreeNode Ledger::buildTree()
         side.children.push_back({key, typeName(types, code), {}});
         typeNodes[code] = {isIncomeType(code) ? 0 : 1, side.children.size() - 1};
     }
-    Statement months(m_db, QStringLiteral("select sztype, strftime('%Y', cExOutdate) y, "
-                                          "strftime('%m', cExOutdate) m from saozizhongtable "
-                                          "where cExOutdate is not null "
-                                          "group by sztype, y, m order by sztype, y, m"));
+    // One date conversion per row and a distinct set instead of sorting every row.
+    Statement months(m_db, QStringLiteral("select sztype, ym from (select distinct sztype, "
+                                          "strftime('%Y-%m', cExOutdate) ym "
+                                          "from saozizhongtable where cExOutdate is not null) "
+                                          "order by sztype, ym"));
     while (months.step()) {
         const auto it = typeNodes.find(int(months.integer(0)));
+        const QString ym = months.text(1);
         bool okYear = false;
         bool okMonth = false;
-        const int year = months.text(1).toInt(&okYear);
-        const int month = months.text(2).toInt(&okMonth);
+        const int year = ym.left(4).toInt(&okYear);
+        const int month = ym.mid(5).toInt(&okMonth);
         if (it == typeNodes.end() || !okYear || !okMonth)
             continue; // not a date: no period to file it under
         LedgerTreeNode &type = root.children[it->second.first].children[it->second.second];

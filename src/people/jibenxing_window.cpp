@@ -75,7 +75,8 @@ TJibenxingForm1::TJibenxingForm1(AppContext &ctx, QWidget *parent)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tools->addWidget(spacer);
     m_barcode = new QLabel(tools);
-    m_barcode->setMinimumSize(180, 50);
+    // As tall as any code drawn later, so choosing an employee does not push the form down.
+    m_barcode->setMinimumSize(180, qMax(50, code128Image(QStringLiteral("0")).height()));
     m_barcode->setAlignment(Qt::AlignCenter);
     tools->addWidget(m_barcode);
 

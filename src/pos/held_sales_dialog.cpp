@@ -49,6 +49,8 @@ TguadanForm1::TguadanForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     QFont big = guaDBGrid1->font();
     big.setPointSize(18);
     guaDBGrid1->setFont(big);
+    // Rows and footer as tall as the till's, so the 18-point text is not clipped.
+    guaDBGrid1->verticalHeader()->setDefaultSectionSize(38);
     guaDBGrid1->setColumns({GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 200)
                                 .footer(QStringLiteral("小计")),
                             GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 70),

@@ -16,8 +16,10 @@ GridColumns PriceList::baseColumns()
 
 GridColumns PriceList::wholesaleColumns()
 {
-    return {GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian")),
-            GridColumn(QStringLiteral("批发VIP价"), QStringLiteral("bifajian"))};
+    // Money as in the base columns, so "2.2" does not stand beside "￥3.50".
+    const QString yuan = QStringLiteral("￥0.00");
+    return {GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian")).format(yuan),
+            GridColumn(QStringLiteral("批发VIP价"), QStringLiteral("bifajian")).format(yuan)};
 }
 
 } // namespace pyt

@@ -58,6 +58,8 @@ PriceListPage::PriceListPage(AppContext &ctx, QWidget *parent)
     ListBox1->hide();
 
     showPlaceholder(true);
+    // The grey of the placeholder is otherwise only set once the text changes.
+    findEdit1->setStyleSheet(QStringLiteral("color: gray;"));
     findEdit1->installEventFilter(this);
     connect(findEdit1, &QLineEdit::textChanged, this, &PriceListPage::textEdited);
     connect(findEdit1, &QLineEdit::returnPressed, this, &PriceListPage::search);

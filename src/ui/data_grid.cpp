@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace pyt {
 
 // Shows the grid's columns of the query in the grid's order, with the cell texts formatted.
@@ -210,7 +212,17 @@ void DataGrid::setColumns(const GridColumns &columns)
     m_footerTexts.clear();
     m_proxy->columnsChanged();
     applyColumns();
-    updateFooter();
+    // The sums follow the query, not the columns: only a sum not known yet needs the query.
+    const bool known = std::all_of(m_columns.begin(), m_columns.end(), [this](const GridColumn &c) {
+        return c.footerKind != GridColumn::Footer::Sum ||
+               std::any_of(m_sums.begin(), m_sums.end(), [&c](const auto &s) {
+                   return s.first.compare(c.field, Qt::CaseInsensitive) == 0;
+               });
+    });
+    if (known)
+        m_footer->update();
+    else
+        updateFooter();
 }
 
 GridColumn *DataGrid::column(const QString &field)

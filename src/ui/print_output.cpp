@@ -57,8 +57,13 @@ bool GuiPrintSink::cancelled()
 void GuiPrintSink::endProgress()
 {
     if (m_progress) {
-        m_progress->close();
-        m_progress->deleteLater();
+        // Closing a progress window emits canceled(), so the user's choice is read first.
+        if (m_progress->wasCanceled())
+            m_cancelled = true;
+        QProgressDialog *done = m_progress;
+        m_progress = nullptr;
+        done->close();
+        done->deleteLater();
     }
 }
 
