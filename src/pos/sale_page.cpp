@@ -195,7 +195,7 @@ void SalePage::buildLayout()
     connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
-    connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storeBoxState);
+    connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
     connect(saobiCheckBox3, &QCheckBox::clicked, this, &SalePage::costColumnClicked);
 
     // Picking an address brings its contact along, and the other way round.
@@ -263,12 +263,16 @@ void SalePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     bool saved = false;
+    bool print = false;
     {
         TMyIniFile ini(m_ctx.iniPath());
         saved = ini.readBool(QStringLiteral("sanbin"), QStringLiteral("saobin"), false);
+        // The print box has the receipt option of the settings as its own key: sharing the
+        // wholesale key made a ticked print box switch the till to wholesale prices.
+        print = ini.readBool(QStringLiteral("feare"), QStringLiteral("yesprint"), false);
     }
     saobinCheckBox2->setChecked(saved);
-    saoCheckBox3->setChecked(saved);
+    saoCheckBox3->setChecked(print);
     addrEdit8->setVisible(saved);
     ccNameEdit9->setVisible(saved);
     setUpColumns();
@@ -399,6 +403,12 @@ void SalePage::storeBoxState(bool on)
 {
     TMyIniFile ini(m_ctx.iniPath());
     ini.writeBool(QStringLiteral("sanbin"), QStringLiteral("saobin"), on);
+}
+
+void SalePage::storePrintBoxState(bool on)
+{
+    TMyIniFile ini(m_ctx.iniPath());
+    ini.writeBool(QStringLiteral("feare"), QStringLiteral("yesprint"), on);
 }
 
 void SalePage::costColumnClicked(bool on)

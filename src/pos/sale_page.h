@@ -74,6 +74,7 @@ private:
     void wholesaleClicked(bool on);
     void costColumnClicked(bool on);
     void storeBoxState(bool on);
+    void storePrintBoxState(bool on);
     void showBillNumber();
     void printReceipt(const QStringList &sold, double agreed, double paid, double change,
                       qint64 quantity);

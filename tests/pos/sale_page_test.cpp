@@ -233,5 +233,18 @@ TEST_F(SalePageTest, BoxesStayInStepWithColumnsAndSettings)
     EXPECT_EQ(page->saobindbgrid1->columns().size(), 7u);
 }
 
+TEST_F(SalePageTest, PrintBoxNeverSwitchesTheTillToWholesale)
+{
+    page->saoCheckBox3->click();
+    EXPECT_TRUE(TMyIniFile(ctx().iniPath()).readBool("feare", "yesprint", false));
+    EXPECT_FALSE(TMyIniFile(ctx().iniPath()).readBool("sanbin", "saobin", false));
+
+    // Coming back to the page: the print box stays ticked, the till stays retail.
+    page->hide();
+    page->show();
+    EXPECT_TRUE(page->saoCheckBox3->isChecked());
+    EXPECT_FALSE(page->saobinCheckBox2->isChecked());
+}
+
 } // namespace
 } // namespace pyt::testing
