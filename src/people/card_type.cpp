@@ -75,6 +75,9 @@ QString CardTypes::parseFields(const QString &name, const QString &turnover, con
 {
     bool ok = false;
     out.CAHOtype = name.trimmed().left(30);
+    // The till tells a found card by its type's name, so a nameless type would never count.
+    if (out.CAHOtype.isEmpty())
+        return QStringLiteral("卡类不能为空！");
     out.usfei = turnover.trimmed().toDouble(&ok);
     if (!ok)
         return QStringLiteral("累计消费必须是数字！");

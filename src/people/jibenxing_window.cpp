@@ -283,7 +283,30 @@ void TJibenxingForm1::deleteEmployee()
     refresh();
 }
 
-void TJibenxingForm1::printEmployees() {}
+GridColumns TJibenxingForm1::printColumns()
+{
+    return {GridColumn(QStringLiteral("职员编号"), QStringLiteral("cbiho"), 70),
+            GridColumn(QStringLiteral("职工姓名"), QStringLiteral("cName"), 70),
+            GridColumn(QStringLiteral("所在部门"), QStringLiteral("cBumei"), 113),
+            GridColumn(QStringLiteral("联系电话"), QStringLiteral("cTilew"), 76),
+            GridColumn(QStringLiteral("登录店名"), QStringLiteral("YesDenLuMi"), 86),
+            GridColumn(QStringLiteral("登录账号"), QStringLiteral("denNAME"), 73),
+            GridColumn(QStringLiteral("备注"), QStringLiteral("bazu"), 120)};
+}
+
+void TJibenxingForm1::preparePrint(TprintForm1 &f) const
+{
+    f.setColumns(printColumns());
+    f.setQuery(m_ctx.db(), Employees::printQuery());
+    f.setPageHeader(QStringLiteral("签名："), QString(), dateText(now().date()));
+}
+
+void TJibenxingForm1::printEmployees()
+{
+    TprintForm1 f(this);
+    preparePrint(f);
+    f.exec();
+}
 
 bool TJibenxingForm1::eventFilter(QObject *watched, QEvent *event)
 {

@@ -16,6 +16,7 @@ class QListWidget;
 namespace pyt {
 
 class DataGrid;
+class TprintForm1;
 
 // The employee window: accounts, their details and their rights.
 class TJibenxingForm1 : public QDialog
@@ -40,6 +41,8 @@ public:
     qint64 tickedRights() const;
     // The table print window's columns for the employee list.
     static GridColumns printColumns();
+    // Lays the employee list into the table print window that "打印" opens.
+    void preparePrint(TprintForm1 &f) const;
 
     void done(int result) override;
 

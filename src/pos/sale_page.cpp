@@ -151,6 +151,9 @@ void SalePage::buildLayout()
         c->setEditable(true);
         c->setMinimumWidth(200);
     }
+    // A combo box takes F4 for its drop-down; at the till F4 holds the sale.
+    for (QComboBox *c : {addrEdit8, ccNameEdit9})
+        c->installEventFilter(this);
     addrEdit8->lineEdit()->setPlaceholderText(QStringLiteral("客户名称或地址"));
     ccNameEdit9->lineEdit()->setPlaceholderText(QStringLiteral("收货人姓名"));
 
@@ -324,6 +327,26 @@ void SalePage::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+bool SalePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_F2:
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_F8:
+        case Qt::Key_F9:
+            keyPressEvent(key);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SalePage::enterCode()

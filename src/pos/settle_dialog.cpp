@@ -120,8 +120,8 @@ void SettleDialog::recompute(bool fromPaid)
 void SettleDialog::showCardRate()
 {
     const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber());
-    if (type)
-        feiLabel23->setText(numText(type->feilu));
+    // An unknown number gives no discount, so the label must not keep an earlier card's rate.
+    feiLabel23->setText(type ? numText(type->feilu) : QStringLiteral("100"));
 }
 
 void SettleDialog::accept()

@@ -3,8 +3,7 @@
 #include "app/app_context.h"
 #include "db/textfmt.h"
 #include "maint/backup.h"
-
-#include <QMessageBox>
+#include "ui/msg.h"
 
 namespace pyt {
 
@@ -13,7 +12,7 @@ bool runBackup(AppContext &ctx, QWidget *parent)
     const BackupOutcome out = backupDatabase(ctx.programDir(), ctx.dm.databasePath(), now(),
                                              &ctx.db(), ctx.dm.errorLogPath());
     if (!out.message.isEmpty())
-        QMessageBox::information(parent, QStringLiteral("提示："), out.message);
+        msg::info(parent, out.message);
     return out.kind != BackupOutcome::Kind::Failed;
 }
 

@@ -182,6 +182,11 @@ TEST_F(MemberCardTest, TypeWindowAddsChangesAndReloadsTheTillsList)
     window.showRow(4);
     EXPECT_TRUE(window.jinRadioButton2->isChecked());
 
+    window.nameEdit1->setText(" ");
+    window.addType();
+    EXPECT_EQ(boxes.lastText(), "卡类不能为空！");
+    EXPECT_EQ(dm().cardTypes().size(), 8u);
+
     window.nameEdit1->setText("积分钻石卡");
     window.usfeiEdit2->setText("0");
     window.jinfenEdit3->setText("5000");

@@ -85,6 +85,19 @@ TEST_F(TillKeysTest, F4ParksTheSaleAndF5BringsItBack)
     EXPECT_EQ(page->OutLabel20->text(), first);
 }
 
+TEST_F(TillKeysTest, F4HoldsEvenWhileTheCustomerBoxHasTheFocus)
+{
+    page->saobinCheckBox2->setChecked(false);
+    page->saobinCheckBox2->click();
+    scan("T1");
+    page->addrEdit8->setFocus();
+    page->addrEdit8->setCurrentText("江北路12号");
+    QTest::keyClick(page->addrEdit8->lineEdit(), Qt::Key_F4);
+    EXPECT_EQ(basketRows(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from waidanSainbin").toInt(), 1);
+    EXPECT_EQ(db().scalar("select adder from waidanSainbin").toString(), "江北路12号");
+}
+
 TEST_F(TillKeysTest, F9SellsOnCreditAndPrintsTheUnpaidNoteForAWholesaleSale)
 {
     page->saobinCheckBox2->setChecked(false);

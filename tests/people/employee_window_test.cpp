@@ -2,8 +2,10 @@
 
 #include "common/fixture.h"
 #include "db/password.h"
+#include "db/textfmt.h"
 #include "people/jibenxing_window.h"
 #include "people/rights.h"
+#include "print/table_print_form.h"
 #include "ui/data_grid.h"
 #include "ui/msg.h"
 
@@ -169,6 +171,25 @@ TEST_F(EmployeeWindowTest, ClosingGivesAdminEveryRightWhenNoAccountHoldsThemAll)
             EXPECT_EQ(rightsOf(QStringLiteral("Admin")), c.adminAfter);
         EXPECT_EQ(rightsOf(QStringLiteral("wang")), 4096);
     }
+}
+
+TEST_F(EmployeeWindowTest, PrintListsEveryEmployeeWithTheSignatureHeader)
+{
+    TJibenxingForm1 w(ctx());
+    TprintForm1 f(&w);
+    w.preparePrint(f);
+    const TablePrintSpec spec = f.spec();
+    const std::pair<const char *, int> expected[] = {
+        {"职员编号", 70}, {"职工姓名", 70}, {"所在部门", 113}, {"联系电话", 76},
+        {"登录店名", 86}, {"登录账号", 73}, {"备注", 120}};
+    ASSERT_EQ(spec.columns.size(), std::size(expected));
+    for (size_t i = 0; i < spec.columns.size(); ++i) {
+        EXPECT_EQ(spec.columns[i].title, QString::fromUtf8(expected[i].first));
+        EXPECT_EQ(spec.columns[i].width, expected[i].second);
+    }
+    EXPECT_EQ(spec.headerLeft, QStringLiteral("签名："));
+    EXPECT_EQ(spec.headerRight, dateText(now().date()));
+    EXPECT_TRUE(f.document().texts(0).contains(QStringLiteral("Admin")));
 }
 
 } // namespace pyt::testing

@@ -3,6 +3,10 @@
 #include "db/textfmt.h"
 #include "pos/sale_basket.h"
 #include "pos/settlement.h"
+#include "pos/settle_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace pyt::testing {
 namespace {
@@ -73,6 +77,19 @@ TEST_F(SettlementTest, CardRateLowersWhatIsDue)
     EXPECT_EQ(r.card.CAHOtype, "消费金卡");
     EXPECT_DOUBLE_EQ(r.change, 0);
     EXPECT_DOUBLE_EQ(db().scalar("select sidanjain from Outdan").toDouble(), 100);
+}
+
+TEST_F(SettlementTest, RateLabelFollowsTheCardNumberTyped)
+{
+    db().exec(
+        "insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('88011',3,'李四',2000,0)");
+    SettleDialog dialog(db(), dm().cardTypes(), SettleDialog::Mode::Cash, false, 100);
+    dialog.feiEdit1->setText("88011");
+    emit dialog.feiEdit1->editingFinished();
+    EXPECT_EQ(dialog.feiLabel23->text(), "95");
+    dialog.feiEdit1->setText("88099");
+    emit dialog.feiEdit1->editingFinished();
+    EXPECT_EQ(dialog.feiLabel23->text(), "100");
 }
 
 TEST_F(SettlementTest, ShortPaymentOrNothingPaidPostsNothing)
