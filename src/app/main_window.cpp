@@ -470,6 +470,12 @@ QString TmainForm5::trayToggleCaption() const
 
 void TmainForm5::hideToTray()
 {
+    hideWithBalloon(
+        QStringLiteral("已最小化到任务栏，你可以用鼠标单击或双击这个小图标已完成的功能"));
+}
+
+void TmainForm5::hideWithBalloon(const QString &balloon)
+{
     if (!m_tray->isVisible()) {
         // Without a tray there would be no way back: minimise instead.
         showMinimized();
@@ -477,25 +483,14 @@ void TmainForm5::hideToTray()
     }
     hide();
     m_trayToggle->setText(QStringLiteral("显示管理窗口"));
-    m_tray->showMessage(
-        QStringLiteral("提示："),
-        QStringLiteral("已最小化到任务栏，你可以用鼠标单击或双击这个小图标已完成的功能"),
-        QSystemTrayIcon::Information, 10000);
+    m_tray->showMessage(QStringLiteral("提示："), balloon, QSystemTrayIcon::Information, 10000);
 }
 
 void TmainForm5::toggleTrayHide()
 {
     if (!m_trayToggle->text().contains(QStringLiteral("显示管理窗口"))) {
-        if (!m_tray->isVisible()) {
-            showMinimized();
-            return;
-        }
-        hide();
-        m_trayToggle->setText(QStringLiteral("显示管理窗口"));
-        m_tray->showMessage(
-            QStringLiteral("提示："),
-            QStringLiteral("已最小化到任务栏，你可以用鼠标单击或双击这个小图标已完成更的功能"),
-            QSystemTrayIcon::Information, 10000);
+        hideWithBalloon(
+            QStringLiteral("已最小化到任务栏，你可以用鼠标单击或双击这个小图标已完成更的功能"));
     } else {
         showNormal();
         m_trayToggle->setText(QStringLiteral("隐藏管理窗口"));

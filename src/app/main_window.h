@@ -63,6 +63,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Hides to the tray with the given balloon, or minimises when there is no tray.
+    void hideWithBalloon(const QString &balloon);
     QWidget *buildTitleBar();
     QWidget *buildSectionBar();
     QWidget *buildSubPage(const QStringList &keys, int firstNumber, QStackedWidget *&stack,

@@ -79,71 +79,77 @@ QString BillNumbers::advanceSale(const QString &shown, const QDateTime &when)
     return next;
 }
 
+QString BillNumbers::storedOrFirst(const QString &prefix, const QString &first, bool *created)
+{
+    const QString row = stored(prefix);
+    *created = row.isEmpty();
+    if (*created)
+        insertFirst(first);
+    return *created ? first : row;
+}
+
+namespace {
+// The stock-in number after the stored one: today's stem goes on counting, a new day starts at 001.
+QString stockInAfter(const QString &row, qlonglong n, const QString &today)
+{
+    const QString stem = row.left(row.size() - 3);
+    return stem == today ? stem + padded(n + 1, 3) : today + QStringLiteral("001");
+}
+} // namespace
+
 QString BillNumbers::nextStockIn(const QDateTime &when)
 {
     const QString today = QStringLiteral("SA") + day(when);
-    const QString row = stored(QStringLiteral("SA"));
-    if (row.isEmpty()) {
-        const QString first = today + QStringLiteral("001");
-        insertFirst(first);
-        return first;
-    }
-    const QString stem = row.left(row.size() - 3);
-    const qlonglong n = toNumber(row.right(3));
-    if (stem == today)
-        return stem + padded(n + 1, 3);
-    return today + QStringLiteral("001");
+    bool created = false;
+    const QString row =
+        storedOrFirst(QStringLiteral("SA"), today + QStringLiteral("001"), &created);
+    if (created)
+        return row;
+    return stockInAfter(row, toNumber(row.right(3)), today);
 }
 
 QString BillNumbers::drawStockInForOrder(const QDateTime &when)
 {
     const QString today = QStringLiteral("SA") + day(when);
-    const QString row = stored(QStringLiteral("SA"));
-    if (row.isEmpty()) {
-        const QString first = today + QStringLiteral("001");
-        insertFirst(first);
-        return first;
-    }
-    const QString stem = row.left(row.size() - 3);
+    bool created = false;
+    const QString row =
+        storedOrFirst(QStringLiteral("SA"), today + QStringLiteral("001"), &created);
+    if (created)
+        return row;
     bool ok = false;
-    qlonglong n = row.right(3).toLongLong(&ok);
-    if (!ok)
-        n = -1;
-    const QString next = stem == today ? stem + padded(n + 1, 3) : today + QStringLiteral("001");
+    const qlonglong n = row.right(3).toLongLong(&ok);
+    const QString next = stockInAfter(row, ok ? n : -1, today);
     update(row, next);
     return next;
 }
 
 QString BillNumbers::nextOrder(const QDateTime &when)
 {
-    const QString row = stored(QStringLiteral("DI"));
-    if (row.isEmpty()) {
-        const QString first = QStringLiteral("DI") + day(when) + QStringLiteral("001");
-        insertFirst(first);
-        return first;
-    }
+    bool created = false;
+    const QString row = storedOrFirst(
+        QStringLiteral("DI"), QStringLiteral("DI") + day(when) + QStringLiteral("001"), &created);
+    if (created)
+        return row;
     return row.left(row.size() - 3) + padded(toNumber(row.right(3)) + 1, 3);
 }
 
 QString BillNumbers::nextExpense(const QDateTime &when)
 {
-    const QString row = stored(QStringLiteral("ZI"));
-    if (row.isEmpty()) {
-        const QString first = QStringLiteral("ZI") + day(when) + QStringLiteral("00001");
-        insertFirst(first);
-        return first;
-    }
+    bool created = false;
+    const QString row = storedOrFirst(
+        QStringLiteral("ZI"), QStringLiteral("ZI") + day(when) + QStringLiteral("00001"), &created);
+    if (created)
+        return row;
     return QStringLiteral("ZI") + day(when) + padded(toNumber(row.right(5)) + 1, 5);
 }
 
 QString BillNumbers::drawExpenseForOrder(const QDateTime &when)
 {
-    const QString row = stored(QStringLiteral("ZI"));
-    if (row.isEmpty()) {
-        const QString first = QStringLiteral("ZI") + day(when) + QStringLiteral("00001");
-        insertFirst(first);
-        return first;
-    }
+    bool created = false;
+    const QString row = storedOrFirst(
+        QStringLiteral("ZI"), QStringLiteral("ZI") + day(when) + QStringLiteral("00001"), &created);
+    if (created)
+        return row;
     const QString next = row.left(row.size() - 5) + padded(toNumber(row.right(5)) + 1, 5);
     update(row, next);
     return next;

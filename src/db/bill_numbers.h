@@ -39,6 +39,8 @@ public:
 
 private:
     bool insertFirst(const QString &number);
+    // The prefix's stored number, or `first` written as the prefix's first row.
+    QString storedOrFirst(const QString &prefix, const QString &first, bool *created);
     void update(const QString &oldNumber, const QString &newNumber);
 
     Database &m_db;

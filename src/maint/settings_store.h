@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "db/database.h"
 
 #include <QString>
@@ -10,24 +11,25 @@ namespace pyt {
 // What the settings dialog shows and saves, as the texts and switches of its controls.
 struct SettingsForm
 {
-    bool autobak = true;
-    bool yesprint = false;
-    bool adioata = true;
+    bool autobak = AppSettings().autoBackup;
+    bool yesprint = AppSettings().printReceipt;
+    bool adioata = AppSettings().soundOn;
     QString wsan = QStringLiteral("0");
-    QString bendiama = QStringLiteral("WQ");
-    QString cName = QStringLiteral("晓舟");
+    QString bendiama = AppSettings().codePrefix;
+    QString cName = AppSettings().shopName;
     bool bendata = true;
     QString IPadd = QStringLiteral("127.0.0.1");
     QString netpass; // in the clear only while the dialog is open
     int zahodan = 0; // 0, 1 or 2
     QString zwading = QStringLiteral("50");
     QString zwagao = QStringLiteral("200");
-    QString xiaobiao1 = QStringLiteral("禾砚公司售货单");
+    QString xiaobiao1 = AppSettings().receiptTitle;
+    // The dialog's own default has two ideographic spaces where the loader's has one.
     QString xiaobiao2 = QStringLiteral("谢谢惠顾\u3000\u3000欢迎下次光临");
-    QString xiaobiao3 = QStringLiteral("5550123");
-    QString xiaobiao4 = QStringLiteral("如果质量问题凭此小票三天内退换");
-    QString GongINCName = QStringLiteral("禾砚电脑公司");
-    QString GongINCAdd = QStringLiteral("江北县新街（邮政所后面）");
+    QString xiaobiao3 = AppSettings().telephone;
+    QString xiaobiao4 = AppSettings().notice;
+    QString GongINCName = AppSettings().companyName;
+    QString GongINCAdd = AppSettings().companyAddress;
 };
 
 SettingsForm readSettingsForm(const QString &iniPath);

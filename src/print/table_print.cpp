@@ -86,18 +86,18 @@ bool isNumber(const QVariant &v)
 
 } // namespace
 
-PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows,
+PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
                           const std::function<void(int)> &progress)
 {
     PrintDocument doc;
-    doc.title = spec.title;
-    doc.paper = paperInches(spec.paper);
-    doc.landscape = spec.landscape;
+    doc.title = job.title;
+    doc.paper = paperInches(job.paper);
+    doc.landscape = job.landscape;
     const QSizeF size = doc.pageSize();
 
     Layout l;
-    l.font = QFont(spec.fontName);
-    l.font.setPointSizeF(spec.fontPoints);
+    l.font = QFont(job.fontName);
+    l.font.setPointSizeF(job.fontPoints);
     l.bold = l.font;
     l.bold.setBold(true);
     const QFontMetricsF fm(measuring(l.font));
@@ -111,7 +111,7 @@ PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows
 
     // Column widths as on screen, shrunk together when the table is wider than the paper.
     double total = 0;
-    for (const GridColumn &c : spec.columns) {
+    for (const GridColumn &c : job.columns) {
         l.width.push_back((c.width > 0 ? c.width : kDefaultColumnPixels) / kScreenDpi);
         total += l.width.back();
     }
@@ -133,35 +133,34 @@ PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows
     auto startPage = [&] {
         doc.pages.emplace_back();
         PrintPage &p = doc.pages.back();
-        cellText(p, l, l.font, spec.headerLeft, l.left, room, headerY - l.ascentPad, Align::Left);
-        cellText(p, l, l.font, spec.headerCenter, l.left, room, headerY - l.ascentPad,
+        cellText(p, l, l.font, job.headerLeft, l.left, room, headerY - l.ascentPad, Align::Left);
+        cellText(p, l, l.font, job.headerCenter, l.left, room, headerY - l.ascentPad,
                  Align::Center);
-        cellText(p, l, l.font, spec.headerRight, l.left, room, headerY - l.ascentPad, Align::Right);
+        cellText(p, l, l.font, job.headerRight, l.left, room, headerY - l.ascentPad, Align::Right);
         rowBox(p, l, titleY);
-        for (size_t c = 0; c < spec.columns.size(); ++c)
-            cellText(p, l, l.bold, spec.columns[c].title, l.x[c], l.width[c], titleY,
-                     Align::Center);
+        for (size_t c = 0; c < job.columns.size(); ++c)
+            cellText(p, l, l.bold, job.columns[c].title, l.x[c], l.width[c], titleY, Align::Center);
         y = titleY + l.rowHeight;
     };
     startPage();
 
-    std::vector<double> sums(spec.columns.size(), 0.0);
+    std::vector<double> sums(job.columns.size(), 0.0);
     int count = 0;
     if (rows.db && !rows.sql.isEmpty()) {
         try {
             Statement st(*rows.db, rows.sql);
             st.bindAll(rows.params);
             std::vector<int> index;
-            for (const GridColumn &c : spec.columns)
+            for (const GridColumn &c : job.columns)
                 index.push_back(st.columnIndex(c.field));
             while (st.step()) {
                 if (y + l.rowHeight > lastRowBottom)
                     startPage();
                 PrintPage &p = doc.pages.back();
                 rowBox(p, l, y);
-                for (size_t c = 0; c < spec.columns.size(); ++c) {
+                for (size_t c = 0; c < job.columns.size(); ++c) {
                     const QVariant v = index[c] < 0 ? QVariant() : st.value(index[c]);
-                    const GridColumn &col = spec.columns[c];
+                    const GridColumn &col = job.columns[c];
                     if (col.footerKind == GridColumn::Footer::Sum)
                         sums[c] += v.toDouble();
                     const bool right = !col.toText && isNumber(v);
@@ -178,15 +177,15 @@ PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows
     }
 
     bool anyFooter = false;
-    for (const GridColumn &c : spec.columns)
+    for (const GridColumn &c : job.columns)
         anyFooter = anyFooter || c.footerKind != GridColumn::Footer::None;
     if (anyFooter) {
         if (y + l.rowHeight > lastRowBottom)
             startPage();
         PrintPage &p = doc.pages.back();
         rowBox(p, l, y);
-        for (size_t c = 0; c < spec.columns.size(); ++c) {
-            const GridColumn &col = spec.columns[c];
+        for (size_t c = 0; c < job.columns.size(); ++c) {
+            const GridColumn &col = job.columns[c];
             cellText(p, l, l.font, footerCellText(col, sums[c]), l.x[c], l.width[c], y,
                      col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
         }
@@ -195,7 +194,7 @@ PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows
     // The page count is known only now.
     const int pages = doc.pageCount();
     for (int i = 0; i < pages; ++i) {
-        QString text = spec.footerRight;
+        QString text = job.footerRight;
         text.replace(QStringLiteral("&[Pages]"), QString::number(pages));
         text.replace(QStringLiteral("&[Page]"), QString::number(i + 1));
         cellText(doc.pages[size_t(i)], l, l.font, text, l.left, room, footerY - l.ascentPad,

@@ -13,7 +13,7 @@ namespace pyt {
 
 // A list printed as a plain table: title row, rows, footer row; on every page the page header
 // texts and the page footer with the page number and count.
-struct TablePrintSpec
+struct TablePrintJob
 {
     GridColumns columns;
     bool landscape = false;
@@ -37,7 +37,7 @@ struct TablePrintRows
 };
 
 // Lays out the table; `progress` receives the number of rows laid out so far.
-PrintDocument layoutTable(const TablePrintSpec &spec, const TablePrintRows &rows,
+PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
                           const std::function<void(int)> &progress = {});
 
 } // namespace pyt

@@ -39,8 +39,8 @@ TprintForm1::TprintForm1(QWidget *owner) : QDialog(owner)
 
 void TprintForm1::showEvent(QShowEvent *event)
 {
-    QFont font(m_spec.fontName);
-    font.setPointSizeF(m_spec.fontPoints);
+    QFont font(m_job.fontName);
+    font.setPointSizeF(m_job.fontPoints);
     printGridEh1->setFont(font);
     printGridEh1->horizontalHeader()->setFont(font);
     QDialog::showEvent(event);
@@ -77,22 +77,22 @@ void TprintForm1::setQuery(Database &db, const QString &sql, const QVariantList 
 
 void TprintForm1::setPageHeader(const QString &left, const QString &center, const QString &right)
 {
-    m_spec.headerLeft = left;
-    m_spec.headerCenter = center;
-    m_spec.headerRight = right;
+    m_job.headerLeft = left;
+    m_job.headerCenter = center;
+    m_job.headerRight = right;
 }
 
-TablePrintSpec TprintForm1::spec() const
+TablePrintJob TprintForm1::job() const
 {
-    TablePrintSpec spec = m_spec;
-    spec.columns = printGridEh1->columns();
-    for (size_t c = 0; c < spec.columns.size(); ++c) {
+    TablePrintJob job = m_job;
+    job.columns = printGridEh1->columns();
+    for (size_t c = 0; c < job.columns.size(); ++c) {
         // A text the caller put into the grid's footer prints as it shows.
         const QString shown = printGridEh1->footerText(int(c));
-        if (spec.columns[c].footerKind != GridColumn::Footer::Sum && !shown.isEmpty())
-            spec.columns[c].footer(shown);
+        if (job.columns[c].footerKind != GridColumn::Footer::Sum && !shown.isEmpty())
+            job.columns[c].footer(shown);
     }
-    return spec;
+    return job;
 }
 
 TablePrintRows TprintForm1::rows() const
@@ -105,7 +105,7 @@ TablePrintRows TprintForm1::rows() const
 
 PrintDocument TprintForm1::document() const
 {
-    return layoutTable(spec(), rows());
+    return layoutTable(job(), rows());
 }
 
 bool TprintForm1::printTable()
@@ -123,10 +123,10 @@ bool TprintForm1::printPreview()
     return TMWPrintObject::defaultSink()->deliver(document(), true, 70);
 }
 
-bool TprintForm1::renderPdf(const TablePrintSpec &spec, const TablePrintRows &rows,
+bool TprintForm1::renderPdf(const TablePrintJob &job, const TablePrintRows &rows,
                             const QString &path)
 {
-    return writePdf(layoutTable(spec, rows), path);
+    return writePdf(layoutTable(job, rows), path);
 }
 
 } // namespace pyt

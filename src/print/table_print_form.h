@@ -30,11 +30,11 @@ public:
     // The caller's own query; its rows are read again when printing, not copied.
     void setDataSet(QueryModel *model);
     void setQuery(Database &db, const QString &sql, const QVariantList &params = {});
-    void setLandscape(bool landscape) { m_spec.landscape = landscape; }
+    void setLandscape(bool landscape) { m_job.landscape = landscape; }
     void setPageHeader(const QString &left, const QString &center, const QString &right);
 
     // What would be printed now: the grid's columns with any footer texts set on the grid.
-    TablePrintSpec spec() const;
+    TablePrintJob job() const;
     TablePrintRows rows() const;
     PrintDocument document() const;
 
@@ -44,7 +44,7 @@ public:
     bool printPreview();
 
     // Without a window: lays the table out and writes it to a PDF file.
-    static bool renderPdf(const TablePrintSpec &spec, const TablePrintRows &rows,
+    static bool renderPdf(const TablePrintJob &job, const TablePrintRows &rows,
                           const QString &path);
 
     DataGrid *printGridEh1 = nullptr;
@@ -56,7 +56,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TablePrintSpec m_spec;
+    TablePrintJob m_job;
 };
 
 } // namespace pyt

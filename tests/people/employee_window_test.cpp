@@ -178,17 +178,17 @@ TEST_F(EmployeeWindowTest, PrintListsEveryEmployeeWithTheSignatureHeader)
     TJibenxingForm1 w(ctx());
     TprintForm1 f(&w);
     w.preparePrint(f);
-    const TablePrintSpec spec = f.spec();
+    const TablePrintJob job = f.job();
     const std::pair<const char *, int> expected[] = {
         {"职员编号", 70}, {"职工姓名", 70}, {"所在部门", 113}, {"联系电话", 76},
         {"登录店名", 86}, {"登录账号", 73}, {"备注", 120}};
-    ASSERT_EQ(spec.columns.size(), std::size(expected));
-    for (size_t i = 0; i < spec.columns.size(); ++i) {
-        EXPECT_EQ(spec.columns[i].title, QString::fromUtf8(expected[i].first));
-        EXPECT_EQ(spec.columns[i].width, expected[i].second);
+    ASSERT_EQ(job.columns.size(), std::size(expected));
+    for (size_t i = 0; i < job.columns.size(); ++i) {
+        EXPECT_EQ(job.columns[i].title, QString::fromUtf8(expected[i].first));
+        EXPECT_EQ(job.columns[i].width, expected[i].second);
     }
-    EXPECT_EQ(spec.headerLeft, QStringLiteral("签名："));
-    EXPECT_EQ(spec.headerRight, dateText(now().date()));
+    EXPECT_EQ(job.headerLeft, QStringLiteral("签名："));
+    EXPECT_EQ(job.headerRight, dateText(now().date()));
     EXPECT_TRUE(f.document().texts(0).contains(QStringLiteral("Admin")));
 }
 

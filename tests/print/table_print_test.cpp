@@ -29,9 +29,9 @@ protected:
                       {QStringLiteral("货品%1").arg(i), 1.5});
         tr.commit();
     }
-    TablePrintSpec spec()
+    TablePrintJob job()
     {
-        TablePrintSpec s;
+        TablePrintJob s;
         s.columns = {GridColumn("序号", "id", 50).footer("小计"),
                      GridColumn("商品名称", "name", 160),
                      GridColumn("金额", "amount", 90).format("0.00").sum()};
@@ -64,16 +64,16 @@ TEST_F(TablePrint, LongTableRepeatsTitleRowAndCountsPagesInThePdf)
 {
     // Fill two and a half pages.
     addRows(400);
-    const PrintDocument probe = layoutTable(spec(), rows());
+    const PrintDocument probe = layoutTable(job(), rows());
     int perPage = 0;
     for (const QString &t : probe.texts(0))
         perPage += t.startsWith(QStringLiteral("货品")) ? 1 : 0;
     ASSERT_GT(perPage, 10);
     db().exec("delete from t where id>?", {perPage * 5 / 2});
-    ASSERT_EQ(layoutTable(spec(), rows()).pageCount(), 3);
+    ASSERT_EQ(layoutTable(job(), rows()).pageCount(), 3);
 
     const QString pdf = qEnvironmentVariable("PUYITONG_KEEP_PDF", home() + "/table.pdf");
-    ASSERT_TRUE(TprintForm1::renderPdf(spec(), rows(), pdf));
+    ASSERT_TRUE(TprintForm1::renderPdf(job(), rows(), pdf));
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -92,7 +92,7 @@ TEST_F(TablePrint, LongTableRepeatsTitleRowAndCountsPagesInThePdf)
 
 TEST_F(TablePrint, EmptyDataSetPrintsTitleRowAndFooter)
 {
-    const PrintDocument doc = layoutTable(spec(), rows());
+    const PrintDocument doc = layoutTable(job(), rows());
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList texts = doc.texts(0);
     for (const char *t : {"序号", "商品名称", "金额", "小计", "0.00", "签名："})
@@ -108,7 +108,7 @@ TEST_F(TablePrint, EmptyDataSetPrintsTitleRowAndFooter)
 
 TEST_F(TablePrint, LandscapeAndWideTablesFitThePaper)
 {
-    TablePrintSpec s = spec();
+    TablePrintJob s = job();
     s.landscape = true;
     for (int i = 0; i < 12; ++i)
         s.columns.push_back(GridColumn(QStringLiteral("列%1").arg(i), "name", 120));
@@ -131,7 +131,7 @@ TEST_F(TablePrint, WindowPrintsWhatItsGridShows)
     EXPECT_EQ(form.printButton->text(), QStringLiteral("打印表格"));
     EXPECT_EQ(form.previewButton->text(), QStringLiteral("打印预览"));
     EXPECT_EQ(form.exitButton->text(), QStringLiteral("退出"));
-    form.setColumns(spec().columns);
+    form.setColumns(job().columns);
     form.addColumn(GridColumn("备注", "name", 80));
     QueryModel &shared = dm().sharedQuery("printQuery");
     shared.setQuery("select * from t order by id");
@@ -165,7 +165,7 @@ namespace {
 TEST_F(TablePrint, PreviewPagesZoomsAndSavesPdf)
 {
     addRows(100);
-    const PrintDocument doc = layoutTable(spec(), rows());
+    const PrintDocument doc = layoutTable(job(), rows());
     ASSERT_EQ(doc.pageCount(), 3);
     int printed = 0;
     TPrintPreview preview(
