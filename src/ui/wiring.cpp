@@ -7,7 +7,9 @@
 #include "maint/settings_dialog.h"
 #include "pos/sale_page.h"
 #include "people/jibenxing_window.h"
+#include "records/credit_page.h"
 #include "records/price_list_page.h"
+#include "records/sale_bill_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
 #include "stock/stock_bill_page.h"
@@ -23,6 +25,8 @@ void wireAll(Registry &registry)
     (void)registry;
     registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
     registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
+    registry.addPage("销售单", [](AppContext &c, QWidget *p) { return new SaleBillPage(c, p); });
+    registry.addPage("赊账单", [](AppContext &c, QWidget *p) { return new CreditPage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
     registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
     registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
