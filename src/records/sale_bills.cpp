@@ -302,7 +302,7 @@ GridColumns SaleBills::printColumns(const std::optional<SaleTotals> &totals)
         GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 80),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 110),
         GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian"), 60),
-        GridColumn(QStringLiteral("售出数量"), QStringLiteral("chensu"), 55).sum(),
+        GridColumn(QStringLiteral("售出数量"), QStringLiteral("chensu"), 62).sum(),
         GridColumn(QStringLiteral("成本金额"), QStringLiteral("sabenjian"), 65).sum(),
         GridColumn(QStringLiteral("零售价"), QStringLiteral("danjain"), 65).sum(),
         receivable,
