@@ -238,7 +238,7 @@ CreditStatement CreditAccounts::statement(const RecordQuery &goods) const
 GridColumns CreditAccounts::recordColumns()
 {
     return {
-        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 45).footer(QStringLiteral("小计")),
+        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 60).footer(QStringLiteral("小计")),
         GridColumn(QStringLiteral("顾客姓名"), QStringLiteral("danNAME"), 90),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("sanNAME"), 120),
         GridColumn(QStringLiteral("单价"), QStringLiteral("danjain"), 60),
@@ -255,7 +255,7 @@ GridColumns CreditAccounts::recordColumns()
 GridColumns CreditAccounts::goodsColumns()
 {
     return {
-        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 45).footer(QStringLiteral("小计")),
+        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 60).footer(QStringLiteral("小计")),
         GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 90),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 120),
         GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian"), 70).sum(),

@@ -68,7 +68,7 @@ SaleBillPage::SaleBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     split->addWidget(saoTreeView4);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
-    split->setSizes({190, 810});
+    split->setSizes({220, 780});
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(split);

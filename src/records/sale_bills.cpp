@@ -3,6 +3,7 @@
 #include "db/sale_day_totals.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace pyt {
 
@@ -143,14 +144,18 @@ std::vector<DateTreeNode> SaleBills::billsOfDay(const DateTreeKey &day) const
     const auto period = periodOf(day);
     if (day.level != DateTreeKey::Day || !period)
         return out;
+    // In the order of the date index, so no sorting; a number seen twice gets one node.
     Statement st(m_db, QStringLiteral("select outDanHo from Outdan where cExOutdate>=? and "
-                                      "cExOutdate<? group by outDanHo "
-                                      "order by min(cExOutdate), min(ID)"));
+                                      "cExOutdate<? order by cExOutdate, ID"));
     st.bindAll({period->first, period->second});
+    QSet<QString> seen;
     while (st.step()) {
         DateTreeKey key = day;
         key.level = DateTreeKey::Bill;
         key.bill = st.text(0);
+        if (seen.contains(key.bill))
+            continue;
+        seen.insert(key.bill);
         out.push_back({key, key.bill, {}});
     }
     return out;
@@ -254,7 +259,7 @@ std::optional<RecordQuery> SaleBills::findLines(const QString &field, const QStr
 GridColumns SaleBills::lineColumns()
 {
     return {
-        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 50).footer(QStringLiteral("小计")),
+        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 60).footer(QStringLiteral("小计")),
         GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 90),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 120),
         GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian"), 70).sum(),
@@ -262,7 +267,7 @@ GridColumns SaleBills::lineColumns()
         GridColumn(QStringLiteral("成本金额"), QStringLiteral("sabenjian"), 80).sum(),
         GridColumn(QStringLiteral("零售价"), QStringLiteral("danjain"), 80).sum(),
         GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 40),
-        GridColumn(QStringLiteral("产地"), QStringLiteral("candi"), 100),
+        GridColumn(QStringLiteral("产地"), QStringLiteral("candi"), 130),
         GridColumn(QStringLiteral("售出时间"), QStringLiteral("cExOutdate"), 140),
         GridColumn(QStringLiteral("管理员"), QStringLiteral("wanlin"), 60),
         GridColumn(QStringLiteral("备注"), QStringLiteral("bazu"), 80),
@@ -273,7 +278,7 @@ GridColumns SaleBills::lineColumns()
 GridColumns SaleBills::billColumns()
 {
     return {
-        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 50).footer(QStringLiteral("小计")),
+        GridColumn(QStringLiteral("序号"), QStringLiteral("ID"), 60).footer(QStringLiteral("小计")),
         GridColumn(QStringLiteral("售出单号"), QStringLiteral("outDanHo"), 120),
         GridColumn(QStringLiteral("成本金额"), QStringLiteral("sabenjian"), 80).sum(),
         GridColumn(QStringLiteral("应收总额"), QStringLiteral("yujiaojain"), 80).sum(),
