@@ -135,7 +135,7 @@ TziauwanForm1::TziauwanForm1(AppContext &ctx, QWidget *parent)
     split->addWidget(TreeView1);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
-    split->setSizes({190, 900});
+    split->setSizes({240, 860});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
@@ -247,21 +247,21 @@ void TziauwanForm1::newBill()
     selectBill(number);
 }
 
-void TziauwanForm1::addLine()
+bool TziauwanForm1::addLine()
 {
     const QString bill = currentBill();
     if (bill.isEmpty() || !addAction->isEnabled())
-        return;
+        return false;
     const QString problem = ExpenseBills::amountProblem(Edit2->text());
     if (!problem.isEmpty()) {
         msg::info(this, problem);
         Edit2->setFocus();
         Edit2->selectAll();
-        return;
+        return false;
     }
     if (ComboBox1->currentIndex() < 0) {
         msg::info(this, kAddFailed + QStringLiteral("\n没有支出项目可选。"));
-        return;
+        return false;
     }
     ExpenseLine line;
     line.ZanMuName = Edit1->text();
@@ -276,7 +276,7 @@ void TziauwanForm1::addLine()
         number = m_bills->addLine(bill, line, now());
     } catch (const std::exception &e) {
         msg::info(this, kAddFailed + QLatin1Char('\n') + reasonOf(e));
-        return;
+        return false;
     }
     if (number == m_proposed || number != bill)
         m_proposed.clear();
@@ -289,6 +289,7 @@ void TziauwanForm1::addLine()
         deleteAction->setEnabled(false);
     }
     msg::info(this, QStringLiteral("加入成功！！！"));
+    return true;
 }
 
 void TziauwanForm1::deleteLine()
@@ -319,6 +320,8 @@ void TziauwanForm1::printLines()
     const QueryModel *model = FlatduDBGrid1->queryModel();
     TablePrintJob job;
     job.title = QStringLiteral("支出管理");
+    // The nine columns with their dates and bill numbers fit across, not down, the page.
+    job.landscape = true;
     job.columns = FlatduDBGrid1->columns();
     TablePrintRows rows;
     if (model && model->isActive())
@@ -341,8 +344,8 @@ bool TziauwanForm1::eventFilter(QObject *watched, QEvent *event)
             else if (watched == Edit2)
                 bazuEdit3->setFocus();
             else if (watched == bazuEdit3) {
-                addLine();
-                Edit1->setFocus();
+                if (addLine())
+                    Edit1->setFocus();
             } else
                 return QDialog::eventFilter(watched, event);
             return true;

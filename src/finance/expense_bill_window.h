@@ -34,7 +34,8 @@ public:
     }
 
     void newBill();
-    void addLine();
+    // True when the line was saved.
+    bool addLine();
     void deleteLine();
     void printLines();
     void reloadItems();

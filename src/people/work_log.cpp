@@ -36,8 +36,10 @@ WorkLogNode WorkLog::tree(int currentYear)
             y.year = year;
             y.text = QString::number(year) + QStringLiteral("年");
             for (int m = 1; m <= 12; ++m) {
-                WorkLogNode month = y;
+                WorkLogNode month;
                 month.level = WorkLogNode::Month;
+                month.user = user.user;
+                month.year = year;
                 month.month = m;
                 month.text = QString::number(m) + QStringLiteral("月");
                 y.children.push_back(std::move(month));

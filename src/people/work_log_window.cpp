@@ -225,8 +225,8 @@ void TyaungongForm1::showRow()
         const Money cost = m_log.billCost(bill);
         const WorkLogQuery lines = WorkLog::billLines(bill);
         DBGrid2->setQuery(m_ctx.db(), lines.sql, lines.params);
-        DBGrid2->setFooterText(QStringLiteral("yujiaojain"), received.toShortString());
-        DBGrid2->setFooterText(QStringLiteral("sidanjain"), cost.toShortString());
+        DBGrid2->setFooterText(QStringLiteral("yujiaojain"), received.toString());
+        DBGrid2->setFooterText(QStringLiteral("sidanjain"), cost.toString());
         DBGrid2->setFooterText(QStringLiteral("cExOutdate"),
                                WorkLog::grossProfitText(received, cost));
     } catch (const DbError &) {

@@ -64,6 +64,7 @@ TEST_F(WorkLogTest, TreeHasEveryUserWithThisYearAndLastAndTheirMonths)
     ASSERT_EQ(old.children[1].children.size(), 12u);
     EXPECT_EQ(old.children[1].children[0].text, "1月");
     EXPECT_EQ(old.children[1].children[11].text, "12月");
+    EXPECT_TRUE(old.children[1].children[11].children.empty());
     for (const WorkLogNode &year : old.children) {
         EXPECT_EQ(count(*WorkLog::rowsOf(year)), 0);
         for (const WorkLogNode &month : year.children)
@@ -183,8 +184,8 @@ TEST_F(WorkLogWindowTest, ClickingARowShowsItsBillWithTheGrossProfit)
     EXPECT_TRUE(w.CheckBox1->isChecked());
     EXPECT_FALSE(w.CheckBox2->isChecked());
     EXPECT_EQ(w.DBGrid2->rowCountFetched(), 2);
-    EXPECT_EQ(w.DBGrid2->footerText("yujiaojain"), "100");
-    EXPECT_EQ(w.DBGrid2->footerText("sidanjain"), "60");
+    EXPECT_EQ(w.DBGrid2->footerText("yujiaojain"), "100.00");
+    EXPECT_EQ(w.DBGrid2->footerText("sidanjain"), "60.00");
     EXPECT_EQ(w.DBGrid2->footerText("cExOutdate"), "毛利：40元");
     EXPECT_EQ(w.DBGrid2->footerText("sabenjian"), "60.00");
 
