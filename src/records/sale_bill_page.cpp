@@ -131,11 +131,8 @@ void SaleBillPage::showLineSums(const SaleTotals &t)
     saodbgrid1->setFooterText(QStringLiteral("danwei"), QString());
 }
 
-void SaleBillPage::showSums(const SaleTotals &t, bool bills)
+void SaleBillPage::showBillSums(const SaleTotals &t)
 {
-    showLineSums(t);
-    if (!bills)
-        return;
     saodbgrid2->setFooterText(QStringLiteral("sabenjian"), t.cost.roundedText());
     saodbgrid2->setFooterText(QStringLiteral("yujiaojain"), t.receivable.roundedText());
     saodbgrid2->setFooterText(QStringLiteral("sidanjain"), t.received.roundedText());
@@ -158,12 +155,12 @@ void SaleBillPage::saoTreeView4Click()
     const SaleFooterTexts texts = saleFooterTexts(key.level, totals);
     const RecordQuery lines = SaleBills::lines(key);
     saodbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
-    showSums(totals, false);
+    showLineSums(totals);
     saodbgrid1->setFooterText(QStringLiteral("candi"), texts.received);
     saodbgrid1->setFooterText(QStringLiteral("cExOutdate"), texts.linesProfit);
     const RecordQuery bills = SaleBills::bills(key);
     saodbgrid2->setQuery(m_ctx.db(), bills.sql, bills.params);
-    showSums(totals, true);
+    showBillSums(totals);
     saodbgrid2->setFooterText(QStringLiteral("cExOutdate"), texts.billsProfit);
 }
 
@@ -186,7 +183,7 @@ void SaleBillPage::saodbgrid2CellClick()
     key.bill = bill.toString();
     const RecordQuery lines = SaleBills::lines(key);
     saodbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
-    showSums(totals, false);
+    showLineSums(totals);
     const SaleFooterTexts texts = billRowFooterTexts(totals);
     saodbgrid1->setFooterText(QStringLiteral("candi"), texts.received);
     saodbgrid1->setFooterText(QStringLiteral("cExOutdate"), texts.linesProfit);

@@ -52,8 +52,8 @@ protected:
 
 private:
     void loadBills(QTreeWidgetItem *day);
-    void showSums(const SaleTotals &totals, bool bills);
     void showLineSums(const SaleTotals &totals);
+    void showBillSums(const SaleTotals &totals);
 
     AppContext &m_ctx;
     DateTree *saoTreeView4;
