@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/upgrade_run.h"
 
 #include <QString>
 #include <map>
@@ -48,6 +49,10 @@ public:
     // Set when a pending key change could not be applied at this start.
     bool keyChangeFailed() const { return m_keyChangeFailed; }
     bool createdDatabase() const { return m_created; }
+    // Shown the upgrade of an older file at start; it may stop the upgrade, which leaves the
+    // file untouched and start() not Ready (upgradeCancelled() then true).
+    void setUpgradeProgress(schema::UpgradeProgress progress) { m_upgradeProgress = progress; }
+    bool upgradeCancelled() const { return m_upgradeCancelled; }
 
     Database &db() { return m_db; }
     QString programDir() const { return m_programDir; }
@@ -81,6 +86,8 @@ private:
     QString m_startError;
     bool m_keyChangeFailed = false;
     bool m_created = false;
+    schema::UpgradeProgress m_upgradeProgress;
+    bool m_upgradeCancelled = false;
     QString m_keyChangeError;
     std::map<QString, std::unique_ptr<QueryModel>> m_sharedQueries;
 };

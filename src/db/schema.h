@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/upgrade_run.h"
+
 namespace pyt {
 class Database;
 
@@ -9,8 +11,9 @@ namespace schema {
 // each statement goes through Database::execute, so one that fails is skipped.
 void createAll(Database &db);
 
-// The upgrade list run at every start: probes each column and adds what an older file lacks.
-void runUpgrades(Database &db);
+// The upgrade list run at every start: probes each column and adds what an older file lacks,
+// all in one transaction; `progress` sees each step and may stop it (nothing is then changed).
+UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress = {});
 
 // Names of the tables a new database holds, in creation order.
 const char *const *tableNames(int *count);
