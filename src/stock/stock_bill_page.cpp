@@ -160,6 +160,16 @@ void StockBillPage::jinTreeView1Click()
 {
     for (QAction *a : {addButton, modifyButton, deleteButton})
         a->setEnabled(false);
+    try {
+        showNode();
+    } catch (const DbError &e) {
+        // A busy or damaged database: say so, the page stays as it is.
+        msg::error(this, e.message());
+    }
+}
+
+void StockBillPage::showNode()
+{
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
     m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
@@ -209,10 +219,19 @@ void StockBillPage::rudbgrid1CellClick()
 QString StockBillPage::newBill()
 {
     StockBills bills(m_ctx.db());
-    const QString number = bills.newBillNumber(now());
+    QString number;
+    DateTreeNode root;
+    try {
+        number = bills.newBillNumber(now());
+        if (!jinTreeView1->findBill(number))
+            root = bills.tree();
+    } catch (const DbError &e) {
+        // A stored number that is not a number, or a database error: no bill is opened.
+        msg::error(this, e.message());
+        return {};
+    }
     jinTreeView1->collapseAll();
     if (!jinTreeView1->findBill(number)) {
-        DateTreeNode root = bills.tree();
         // Bills drawn earlier and still without lines stay in the tree.
         std::function<void(QTreeWidgetItem *)> keepPending = [&](QTreeWidgetItem *item) {
             const DateTreeKey k = DateTree::keyOf(item);
@@ -232,10 +251,8 @@ QString StockBillPage::newBill()
 
 void StockBillPage::onLineAdded()
 {
+    // The line's own posting has recorded the bill's number.
     rudbgrid1->refresh();
-    QTreeWidgetItem *node = jinTreeView1->currentItem();
-    if (rudbgrid1->queryModel()->totalRows() == 1 && node && node->parent())
-        StockBills(m_ctx.db()).recordFirstLine(node->text(0));
     setCount();
 }
 

@@ -54,6 +54,7 @@ protected:
 private:
     void fillTree(const DateTreeNode &root);
     void onLineAdded();
+    void showNode();
     void setCount();
 
     AppContext &m_ctx;
