@@ -184,7 +184,7 @@ private:
 
 int run(const QString &home, quint32 seed)
 {
-    const auto lock = lockProgramFolder(home);
+    const auto lock = InstanceLock::acquire(home);
     if (!lock) {
         std::fprintf(stderr, "folder is locked by a running program\n");
         return 3;
@@ -204,7 +204,7 @@ int run(const QString &home, quint32 seed)
 
 int check(const QString &home)
 {
-    const auto lock = lockProgramFolder(home);
+    const auto lock = InstanceLock::acquire(home);
     if (!lock) {
         std::printf("fault: the lock of the killed program was not taken over\n");
         return 1;

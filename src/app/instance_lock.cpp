@@ -1,5 +1,12 @@
 #include "app/instance_lock.h"
 
+#include <QByteArray>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace pyt {
 
 QString instanceLockPath(const QString &programDir)
@@ -7,14 +14,28 @@ QString instanceLockPath(const QString &programDir)
     return programDir + QStringLiteral("/puyitong.lock");
 }
 
-std::unique_ptr<QLockFile> lockProgramFolder(const QString &programDir)
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString &programDir)
 {
-    auto lock = std::make_unique<QLockFile>(instanceLockPath(programDir));
-    // Only a dead owner makes the lock stale, never its age: a shop runs for days.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    // Not inherited by programs started from here (the spreadsheet, the browser): the lock
+    // must end with this process.
+    const int fd = ::open(QFile::encodeName(instanceLockPath(programDir)).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
         return nullptr;
-    return lock;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::write(fd, pid.constData(), size_t(pid.size()));
+    return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+InstanceLock::~InstanceLock()
+{
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
 }
 
 } // namespace pyt

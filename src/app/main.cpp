@@ -73,7 +73,7 @@ int main(int argc, char **argv)
 
     pyt::GuardedApplication::setErrorLogPath(home + QStringLiteral("/errju.txt"));
 
-    const std::unique_ptr<QLockFile> lock = pyt::lockProgramFolder(home);
+    const std::unique_ptr<pyt::InstanceLock> lock = pyt::InstanceLock::acquire(home);
     if (!lock) {
         pyt::msg::info(nullptr, QStringLiteral("铺易通已经在运行。"));
         bringRunningProgramForward(home);
