@@ -13,6 +13,7 @@
 #include "records/price_list_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
+#include "stock/order_page.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
@@ -29,6 +30,12 @@ void wireAll(Registry &registry)
     registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
     registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
+    registry.addPage("订货", [&registry](AppContext &c, QWidget *p) {
+        auto *page = new OrderPage(c, p);
+        page->setPartnerWindow(
+            [&registry, &c](QWidget *o) { registry.openTool("单位往来", c, o); });
+        return page;
+    });
     registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
     registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
     registry.addTool("商品分类", [](AppContext &c, QWidget *p) {
