@@ -71,10 +71,10 @@ GridColumns PurchaseOrders::lineColumns()
         GridColumn(QStringLiteral("总价格"), QStringLiteral("zhoncinpu"), 90)
             .format(QStringLiteral("￥0.00"))
             .sum(),
-        GridColumn(QStringLiteral("定购时间"), QStringLiteral("cinputdate"), 130),
+        GridColumn(QStringLiteral("定购时间"), QStringLiteral("cinputdate"), 140),
         GridColumn(QStringLiteral("联系人"), QStringLiteral("cxinho"), 70),
         GridColumn(QStringLiteral("联系人电话"), QStringLiteral("cbiho"), 100),
-        GridColumn(QStringLiteral("完成日期"), QStringLiteral("cExOutdate"), 130),
+        GridColumn(QStringLiteral("完成日期"), QStringLiteral("cExOutdate"), 140),
         GridColumn(QStringLiteral("供货单位"), QStringLiteral("gongdan"), 120),
         GridColumn(QStringLiteral("操作员"), QStringLiteral("wanlin"), 70),
     };
