@@ -4,6 +4,9 @@
 #include "finance/expense_item_window.h"
 #include "people/member_card_window.h"
 #include "finance/ledger_page.h"
+#include "labels/label_template_window.h"
+#include "labels/quote_window.h"
+#include "labels/shop_label_window.h"
 #include "maint/settings_dialog.h"
 #include "pos/sale_page.h"
 #include "people/jibenxing_window.h"
@@ -40,6 +43,12 @@ void wireAll(Registry &registry)
     registry.addTool("设置系统", [](AppContext &c, QWidget *p) { TsetForm1(c, p).exec(); });
     registry.addTool("会员或客户管理", [](AppContext &c, QWidget *p) { TfeiForm1(c, p).exec(); });
     registry.addTool("支出项目", [](AppContext &c, QWidget *p) { zizuForm1(c, p).exec(); });
+    registry.addTool("商品标签模板", [](AppContext &c, QWidget *p) {
+        TlabedemoForm1(c, TlabedemoForm1::Mode::Maintain, p).exec();
+    });
+    registry.addTool("电脑配置单",
+                     [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
+    registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
 }
 
 } // namespace pyt
