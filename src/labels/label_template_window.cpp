@@ -32,7 +32,7 @@ TlabedemoForm1::TlabedemoForm1(AppContext &ctx, Mode mode, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("标签模板："));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(720, 460);
+    resize(760, 640);
     asker = [](QWidget *p, const QString &prompt, const QString &text) {
         return TlabelAdForm1::ask(p, prompt, text);
     };
@@ -75,13 +75,13 @@ TlabedemoForm1::TlabedemoForm1(AppContext &ctx, Mode mode, QWidget *parent)
     nameEdit = new QLineEdit(QStringLiteral("模板1"), m_editor);
     editorLayout->addWidget(new QLabel(QStringLiteral("模板名称："), m_editor), 0, 0);
     editorLayout->addWidget(nameEdit, 0, 1);
-    int row = 1;
+    int at = 0;
     for (const LabelField &f : labelFields()) {
         auto *box = new QCheckBox(f.box, m_editor);
         box->setChecked(true);
         fieldBoxes.push_back(box);
-        editorLayout->addWidget(box, row / 2 + 1, row % 2);
-        ++row;
+        editorLayout->addWidget(box, at / 2 + 1, at % 2);
+        ++at;
         connect(box, &QCheckBox::toggled, this, [this] { showPreview(editorLines(), true); });
     }
     auto *editorButtons = new QHBoxLayout;
@@ -249,7 +249,7 @@ void TlabedemoForm1::closeEditor()
 void TlabedemoForm1::addClicked()
 {
     QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item || !addButton->isEnabled())
+    if (!item || !addButton->isEnabled() || editorOpen())
         return;
     switch (kindOf(item)) {
     case RootNode: {
@@ -301,7 +301,7 @@ void TlabedemoForm1::editorConfirm()
 void TlabedemoForm1::modifyClicked()
 {
     QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item || !modifyButton->isEnabled())
+    if (!item || !modifyButton->isEnabled() || editorOpen())
         return;
     if (kindOf(item) == CategoryNode) {
         const QString old = item->text(0);

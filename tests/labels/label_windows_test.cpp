@@ -164,6 +164,11 @@ TEST_F(LabelWindowsTest, ShopLabelWindow)
     for (const PrintOp &op : doc.pages[0].ops)
         pictures += op.kind == PrintOp::Picture && op.image.pixelColor(5, 5) == QColor(Qt::red);
     EXPECT_EQ(pictures, 234);
+    if (const QByteArray dir = qgetenv("PUYITONG_PRINT_DIR"); !dir.isEmpty()) {
+        TlbaixiaoForm2 builtIn(ctx());
+        builtIn.printSheet();
+        writePdf(m_sink->last(), QDir(QString::fromLocal8Bit(dir)).filePath("shop-labels.pdf"));
+    }
 
     // The shop's own picture file is used when it is there.
     QDir(home()).mkpath(QStringLiteral("image"));

@@ -9,6 +9,7 @@
 #include "ui/msg.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -318,6 +319,8 @@ TEST_F(QuotePrintTest, NineteenLinesGoOnTwoPages)
     EXPECT_EQ(QuotePrint::pagesFor(37), 3);
     const PrintDocument doc = print(19);
     ASSERT_EQ(doc.pageCount(), 2);
+    if (const QByteArray dir = qgetenv("PUYITONG_PRINT_DIR"); !dir.isEmpty())
+        writePdf(doc, QDir(QString::fromLocal8Bit(dir)).filePath("quote-19-lines.pdf"));
     expectAt(doc, 0, QStringLiteral("配件18"), 0.9, 1.45 + 0.4 * 18);
     EXPECT_EQ(doc.findText(0, QStringLiteral("合计")), nullptr);
     EXPECT_EQ(doc.findText(0, QStringLiteral("配件19")), nullptr);
