@@ -4,6 +4,9 @@
 #include "finance/expense_bill_window.h"
 #include "finance/expense_item_window.h"
 #include "finance/ledger_page.h"
+#include "labels/label_template_window.h"
+#include "labels/quote_window.h"
+#include "labels/shop_label_window.h"
 #include "maint/settings_dialog.h"
 #include "people/jibenxing_window.h"
 #include "people/member_card_window.h"
@@ -67,6 +70,12 @@ void wireAll(Registry &registry)
         w.Edit1->clear();
         w.exec();
     });
+    registry.addTool("商品标签模板", [](AppContext &c, QWidget *p) {
+        TlabedemoForm1(c, TlabedemoForm1::Mode::Maintain, p).exec();
+    });
+    registry.addTool("电脑配置单",
+                     [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
+    registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
 }
 
 } // namespace pyt
