@@ -4,6 +4,7 @@
 #include "db/data_module.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pyt {
@@ -24,6 +25,10 @@ struct AppContext
     // Filled by every account lookup: trimmed login name and rights mask.
     QString operatorName;
     qint64 operatorRights = 0;
+
+    // The label template chosen with "标签样式" (empty: the fixed layout) and its label format.
+    QStringList labelTemplate;
+    bool labelFormatOne = true;
 
     // The rights check (user name and password dialog); installed by the main window.
     // Without one installed every check fails.

@@ -523,20 +523,34 @@ bool TmainForm5::startReaderServer()
     }
     QLocalServer::removeServer(name);
     m_readerServer = new QLocalServer(this);
+    // Only programs of the same user may type into the logins.
     m_readerServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_readerServer->listen(name))
         return false;
     connect(m_readerServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_readerServer->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                const QString chars = QString::fromUtf8(socket->readAll());
-                for (QChar c : chars)
-                    readerCharacter(c);
-            });
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readerData(socket->readAll()); });
         }
     });
     return true;
+}
+
+void TmainForm5::readerData(const QByteArray &data)
+{
+    m_inReaderHandler = true;
+    if (data.startsWith(kBringForwardRequest)) {
+        // A second start on this folder asks the running program to show itself.
+        QTimer::singleShot(0, this, [this] { restoreFromTray(); });
+    } else {
+        for (QChar c : QString::fromUtf8(data))
+            if (const auto code = m_reader.feed(c))
+                // After the socket's handler has returned: a login may open a message box, and
+                // the socket may be gone by the time it closes.
+                QTimer::singleShot(0, this, [this, code = *code] { readerCode(code); });
+    }
+    m_inReaderHandler = false;
 }
 
 void TmainForm5::readerCharacter(QChar c, int marker)

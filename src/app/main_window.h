@@ -42,6 +42,8 @@ public:
     bool startReaderServer();
     void readerCharacter(QChar c, int marker = ReaderBuffer::kMarker);
     void readerCode(const QString &code);
+    // True only while the reader socket's handler runs; logins never open inside it.
+    bool inReaderHandler() const { return m_inReaderHandler; }
 
     void pressSection(int section);
     void pressSaleSub(int number);     // 20 销售, 21 销售单, 22 赊账单
@@ -75,6 +77,7 @@ private:
     void updateCaption();
     void restoreFromTray();
     void openHelp();
+    void readerData(const QByteArray &data);
 
     AppContext &m_ctx;
     const Registry &m_registry;
@@ -104,6 +107,7 @@ private:
 
     ReaderBuffer m_reader;
     QLocalServer *m_readerServer = nullptr;
+    bool m_inReaderHandler = false;
     std::function<void()> m_backup;
 };
 

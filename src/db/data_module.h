@@ -11,6 +11,7 @@
 namespace pyt {
 
 class QueryModel;
+class TMyIniFile;
 
 // One member-card type as loaded at start, in table order.
 struct Tfeitype
@@ -34,7 +35,8 @@ struct Tfeitype
 class TDataModule1
 {
 public:
-    enum class StartState { NotStarted, Ready, Unreadable, CannotOpen };
+    // Foreign: the file opens but lacks the program's tables; it is left as it is.
+    enum class StartState { NotStarted, Ready, Unreadable, CannotOpen, Foreign };
 
     explicit TDataModule1(const QString &programDir);
     ~TDataModule1();
@@ -49,6 +51,9 @@ public:
     // Set when a pending key change could not be applied at this start.
     bool keyChangeFailed() const { return m_keyChangeFailed; }
     bool createdDatabase() const { return m_created; }
+    // Why nothing can be written to the database (read-only, full, locked); empty when it can.
+    // The program says so at start, before anything is sold.
+    QString writeProblem() const { return m_writeProblem; }
     // Shown the upgrade of an older file at start; it may stop the upgrade, which leaves the
     // file untouched and start() not Ready (upgradeCancelled() then true).
     void setUpgradeProgress(schema::UpgradeProgress progress) { m_upgradeProgress = progress; }
@@ -75,8 +80,15 @@ public:
     QueryModel &sharedQuery(const QString &name);
 
 private:
-    void seedSuperAdministrator();
-    bool applyPendingKey(const QString &currentKey, const QString &newKey);
+    // Stores a password in `pass`; throws DbError.
+    static void storePassword(Database &db, const QString &name, const QString &password,
+                              int number, qint64 rights);
+    // Adds the super-administrator employee when missing; throws DbError.
+    static void seedSuperAdministrator(Database &db, const QString &passwordHash);
+    // The first run: schema, seed rows, first account and super-administrator in one step.
+    void createDatabase(const QByteArray &key);
+    // The key the file opens with after any pending change; updates the settings file.
+    QString settleKey(TMyIniFile &ini, QString key, const QString &pending);
 
     QString m_programDir;
     QString m_databasePath;
@@ -86,9 +98,9 @@ private:
     QString m_startError;
     bool m_keyChangeFailed = false;
     bool m_created = false;
+    QString m_writeProblem;
     schema::UpgradeProgress m_upgradeProgress;
     bool m_upgradeCancelled = false;
-    QString m_keyChangeError;
     std::map<QString, std::unique_ptr<QueryModel>> m_sharedQueries;
 };
 

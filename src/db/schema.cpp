@@ -213,14 +213,35 @@ static_assert(std::size(kUpgrades) == 41);
 void createAll(Database &db)
 {
     db.execute(QStringLiteral("begin"));
+    createTables(db);
+    if (!db.execute(QStringLiteral("Commit")))
+        db.execute(QStringLiteral("rollback"));
+}
+
+void createTables(Database &db)
+{
     int count = 0;
     const TableDef *defs = detail::tables(&count);
     for (int i = 0; i < count; ++i)
         createTable(db, defs[i]);
     createSaleIndexes(db);
     createSaleDayTotals(db);
-    if (!db.execute(QStringLiteral("Commit")))
-        db.execute(QStringLiteral("rollback"));
+}
+
+QStringList missingCoreTables(Database &db)
+{
+    static const char *const core[] = {"FEICAtype",  "Jibenxing", "Sainbin",         "LinSainbin",
+                                       "OutSainbin", "Outdan",    "saozizhongtable", "zibiaoDanHo"};
+    QStringList missing;
+    for (const char *table : core) {
+        const QVariant n = db.scalar(
+            QStringLiteral("select count(*) from sqlite_master where type='table' and name=? "
+                           "collate nocase"),
+            {QString::fromLatin1(table)});
+        if (n.toLongLong() == 0)
+            missing << QString::fromLatin1(table);
+    }
+    return missing;
 }
 
 UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)

@@ -354,6 +354,9 @@ void TsetForm1::changeKey()
     case KeyChangeResult::EmptyNewKey:
         msg::info(this, QStringLiteral("新密码不能为空，数据库密码没有修改。"));
         break;
+    case KeyChangeResult::BadCharacters:
+        msg::info(this, kKeyCharactersRefused);
+        break;
     case KeyChangeResult::Pending:
         edit(QStringLiteral("oldKey"))->clear();
         edit(QStringLiteral("newKey"))->clear();

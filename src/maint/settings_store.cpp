@@ -52,6 +52,8 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
         return QStringLiteral("“最高价为进货价的基础上加”必须是数字，设置没有保存。");
     if (!okThreshold)
         return QStringLiteral("“商品少于”后面必须是整数，设置没有保存。");
+    if (!isStorableKey(f.netpass))
+        return kKeyCharactersRefused;
 
     TMyIniFile ini(iniPath);
     ini.writeString(kFeare, QStringLiteral("cName"), f.cName);
@@ -92,6 +94,8 @@ KeyChangeResult requestKeyChange(const QString &iniPath, const QString &oldKey,
         return KeyChangeResult::WrongOldKey;
     if (newKey.isEmpty())
         return KeyChangeResult::EmptyNewKey;
+    if (!isStorableKey(newKey))
+        return KeyChangeResult::BadCharacters;
     ini.writeString(kKeySection, QStringLiteral("bennewpass"), scrambleStored(newKey));
     return KeyChangeResult::Pending;
 }

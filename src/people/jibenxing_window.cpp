@@ -1,6 +1,8 @@
 #include "people/jibenxing_window.h"
 
 #include "db/textfmt.h"
+#include "labels/label_print_window.h"
+#include "labels/label_text.h"
 #include "people/rights.h"
 #include "print/table_print_form.h"
 #include "ui/data_grid.h"
@@ -79,6 +81,9 @@ TJibenxingForm1::TJibenxingForm1(AppContext &ctx, QWidget *parent)
     m_barcode->setMinimumSize(180, qMax(50, code128Image(QStringLiteral("0")).height()));
     m_barcode->setAlignment(Qt::AlignCenter);
     tools->addWidget(m_barcode);
+    QAction *card = tools->addAction(QStringLiteral("打印条码"), this, [this] { printCard(); });
+    card->setToolTip(QStringLiteral("打印管理员账号条码"));
+    card->setObjectName(QStringLiteral("printCardButton"));
 
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(8);
@@ -224,6 +229,20 @@ void TJibenxingForm1::showBarcode(const QString &text)
     const QImage image = code128Image(text);
     m_barcode->setPixmap(QPixmap::fromImage(image));
     m_barcode->setToolTip(text);
+}
+
+void TJibenxingForm1::printCard(const std::function<void(TpribarcodeForm2 &)> &prepare)
+{
+    const Employee e = m_employees.find(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
+    if (e.id == 0 || e.cbiho.isEmpty())
+        return;
+    TpribarcodeForm2 w(this);
+    w.employeeCard = true;
+    w.labelTexts = {employeeCardText(e.denNAME, e.cbiho, e.cBumei, e.cTilew, e.cName)};
+    if (prepare)
+        prepare(w);
+    else
+        w.exec();
 }
 
 qint64 TJibenxingForm1::tickedRights() const

@@ -5,6 +5,7 @@
 #include "people/employees.h"
 
 #include <QDialog>
+#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ namespace pyt {
 
 class DataGrid;
 class TprintForm1;
+class TpribarcodeForm2;
 
 // The employee window: accounts, their details and their rights.
 class TJibenxingForm1 : public QDialog
@@ -39,6 +41,8 @@ public:
     void deleteEmployee();
     void printEmployees();
     qint64 tickedRights() const;
+    // "打印管理员账号条码": the selected employee's login card through the label printing window.
+    void printCard(const std::function<void(TpribarcodeForm2 &)> &prepare = {});
     // The table print window's columns for the employee list.
     static GridColumns printColumns();
     // Lays the employee list into the table print window that "打印" opens.

@@ -361,9 +361,12 @@ void SalePage::enterCode()
 
     SaleBasket basket(m_ctx.db());
     CodeLookup found;
-    {
+    try {
         BusyCursor busy;
         found = basket.lookup(barcodeEdit1->text());
+    } catch (const DbError &e) {
+        msg::error(this, e.message());
+        return finish();
     }
     if (found.status == CodeLookup::Empty)
         return finish();
@@ -387,9 +390,14 @@ void SalePage::enterCode()
         if (!ok)
             quantity = SaleBasket::kMaxQuantity + 1; // more digits than any count
     }
-    const SaleBasket::Added added =
-        basket.addProduct(found.product, quantity, saobinCheckBox2->isChecked(), OutLabel20->text(),
-                          m_ctx.currentUser);
+    SaleBasket::Added added = SaleBasket::Added::Nothing;
+    try {
+        added = basket.addProduct(found.product, quantity, saobinCheckBox2->isChecked(),
+                                  OutLabel20->text(), m_ctx.currentUser);
+    } catch (const DbError &e) {
+        // A read-only or full database: no line is added and the till stays usable.
+        msg::error(this, e.message());
+    }
     if (added == SaleBasket::Added::TooLarge)
         msg::info(this, QStringLiteral("数量太大了！！"));
     refreshBasket();

@@ -1,5 +1,6 @@
 #include "pos/sale_posting.h"
 
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 #include "people/card_level.h"
@@ -150,6 +151,10 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         // Emptying the basket belongs to the sale: a basket left full after a commit would sell
         // the same goods twice.
         m_db.exec(QStringLiteral("delete from LinSainbin"));
+        // The number advances with the sale it numbers: after a crash it is either used and
+        // advanced, or neither.
+        if (!billNumber.isEmpty())
+            BillNumbers(m_db).advanceSale(billNumber, now());
         tx.commit();
         return true;
     } catch (const DbError &e) {

@@ -103,11 +103,14 @@ SettlementResult Settlement::settleWith(const SettlementRequest &request, const 
     result.outcome = SettlementResult::Posted;
     result.card = card;
     result.billNumber = request.billNumber;
+    // The posting has advanced the counter in its own transaction; the row holds the next one.
     if (!request.billNumber.isEmpty()) {
         try {
-            result.billNumber = BillNumbers(m_db).advanceSale(request.billNumber, now());
-        } catch (const std::exception &e) {
-            result.error = QString::fromUtf8(e.what());
+            const QString next = BillNumbers(m_db).stored(QStringLiteral("OA"));
+            if (!next.isEmpty())
+                result.billNumber = next;
+        } catch (const DbError &e) {
+            result.error = e.message();
         }
     }
     return result;

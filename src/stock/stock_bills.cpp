@@ -194,11 +194,6 @@ QString StockBills::newBillNumber(const QDateTime &when)
     return BillNumbers(m_db).nextStockIn(when);
 }
 
-void StockBills::recordFirstLine(const QString &number)
-{
-    BillNumbers(m_db).storeFirstLine(number);
-}
-
 GridColumns StockBills::lineColumns()
 {
     return {

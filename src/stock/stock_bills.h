@@ -39,9 +39,8 @@ public:
     // Returns false (and changes nothing) on any failure.
     bool deleteLine(qint64 id);
 
-    // The number "新建入库单" offers; stored only when its first line is saved.
+    // The number "新建入库单" offers; stored by the posting of its first line.
     QString newBillNumber(const QDateTime &when);
-    void recordFirstLine(const QString &number);
 
     static GridColumns lineColumns();
     static GridColumns billColumns();

@@ -1,5 +1,6 @@
 #include "stock/stockin_posting.h"
 
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 
@@ -112,6 +113,14 @@ qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &heade
     const qint64 q = hh.cinputsu;
     const double p = hh.cinpujian;
     Transaction tx(m_db);
+    // The bill's first line records its number in the same transaction: a crash leaves both
+    // or neither, so the number is never handed out again for a second bill.
+    const bool firstLine = !m_db.scalar(QStringLiteral("select ID from saozizhongtable "
+                                                       "where jioutDanHo=? and sztype=?"),
+                                        {hh.DanHo, kLedgerStockInExpense})
+                                .isValid();
+    if (firstLine)
+        BillNumbers(m_db).recordFirstLine(hh.DanHo);
     m_db.exec(QStringLiteral(
                   "insert into Sainbin (cbiho,barcode,cName,cjiName,cxinho,DanHo,cweige,catypeid,"
                   "catypepaid,bianma,cinputsu,cinpujian,indanwei,zhoncinpu,danwei,candi,chensan,"

@@ -397,9 +397,22 @@ void TAddnewForm1::fillFrom(const QVariantMap &row, bool onlyWhenSet, bool barco
     put(Edit16, "bazu", onlyWhenSet);
 }
 
+std::optional<QVariantMap>
+TAddnewForm1::lookup(const std::function<std::optional<QVariantMap>(StockInLookup &)> &find)
+{
+    try {
+        StockInLookup l(m_ctx.db());
+        return find(l);
+    } catch (const DbError &e) {
+        // Nothing is filled in; the user types the product as a new one or tries again.
+        msg::error(this, e.message());
+        return std::nullopt;
+    }
+}
+
 void TAddnewForm1::codeEntered()
 {
-    const auto row = StockInLookup(m_ctx.db()).byCode(Edit1->text());
+    const auto row = lookup([&](StockInLookup &l) { return l.byCode(Edit1->text()); });
     if (!row) {
         Edit2->setFocus();
         return;
@@ -413,7 +426,7 @@ void TAddnewForm1::codeLeft()
 {
     if (Fresw || Edit1->text().isEmpty())
         return;
-    if (const auto row = StockInLookup(m_ctx.db()).byCode(Edit1->text())) {
+    if (const auto row = lookup([&](StockInLookup &l) { return l.byCode(Edit1->text()); })) {
         fillFrom(*row, true, true);
         sujiEdit5->setText(textOf(row->value(QStringLiteral("cinputsu"))));
     }
@@ -422,7 +435,8 @@ void TAddnewForm1::codeLeft()
 
 void TAddnewForm1::barcodeEntered()
 {
-    const auto row = StockInLookup(m_ctx.db()).byBarcode(barEdit17->text(), false);
+    const auto row =
+        lookup([&](StockInLookup &l) { return l.byBarcode(barEdit17->text(), false); });
     if (!row) {
         Edit3->setFocus();
         return;
@@ -438,7 +452,7 @@ void TAddnewForm1::barcodeLeft()
     // An empty box has nothing to look up; the user is only passing through.
     if (Fresw || barEdit17->text().trimmed().isEmpty())
         return;
-    const auto row = StockInLookup(m_ctx.db()).byBarcode(barEdit17->text(), true);
+    const auto row = lookup([&](StockInLookup &l) { return l.byBarcode(barEdit17->text(), true); });
     if (!row) {
         Edit2->setFocus();
         return;

@@ -1,5 +1,8 @@
 #include "ui/suggest_list.h"
 
+#include "db/database.h"
+#include "ui/msg.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -26,7 +29,16 @@ void SuggestList::refill(const QString &typed)
 {
     if (!m_provider)
         return;
-    setEntries(m_provider(typed));
+    std::vector<Entry> entries;
+    try {
+        entries = m_provider(typed);
+    } catch (const DbError &e) {
+        // No suggestions this time; the box keeps what was typed.
+        hide();
+        msg::error(window(), e.message());
+        return;
+    }
+    setEntries(entries);
 }
 
 void SuggestList::setEntries(const std::vector<Entry> &entries)

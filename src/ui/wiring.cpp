@@ -4,6 +4,9 @@
 #include "finance/expense_bill_window.h"
 #include "finance/expense_item_window.h"
 #include "finance/ledger_page.h"
+#include "labels/label_template_window.h"
+#include "labels/quote_window.h"
+#include "labels/shop_label_window.h"
 #include "maint/settings_dialog.h"
 #include "people/jibenxing_window.h"
 #include "people/member_card_window.h"
@@ -15,6 +18,7 @@
 #include "records/sale_bill_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
+#include "stock/order_page.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
@@ -33,6 +37,12 @@ void wireAll(Registry &registry)
     registry.addPage("销售单", [](AppContext &c, QWidget *p) { return new SaleBillPage(c, p); });
     registry.addPage("赊账单", [](AppContext &c, QWidget *p) { return new CreditPage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
+    registry.addPage("订货", [&registry](AppContext &c, QWidget *p) {
+        auto *page = new OrderPage(c, p);
+        page->setPartnerWindow(
+            [&registry, &c](QWidget *o) { registry.openTool("单位往来", c, o); });
+        return page;
+    });
     registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
     registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
     registry.addTool("商品分类", [](AppContext &c, QWidget *p) {
@@ -60,6 +70,12 @@ void wireAll(Registry &registry)
         w.Edit1->clear();
         w.exec();
     });
+    registry.addTool("商品标签模板", [](AppContext &c, QWidget *p) {
+        TlabedemoForm1(c, TlabedemoForm1::Mode::Maintain, p).exec();
+    });
+    registry.addTool("电脑配置单",
+                     [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
+    registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
 }
 
 } // namespace pyt

@@ -31,7 +31,9 @@ protected:
 WorkProgress::WorkProgress(const QString &title, const QString &what, QWidget *owner)
     : m_what(what), m_dialog(std::make_unique<ProgressDialog>(owner))
 {
-    // 取消 only raises the flag; the work decides where it can stop.
+    // 取消 only raises the flag; the work decides where it can stop. Qt wires canceled() to
+    // cancel() by name, which a disconnect by member pointer would not find.
+    QObject::disconnect(m_dialog.get(), SIGNAL(canceled()), m_dialog.get(), SLOT(cancel()));
     QObject::disconnect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(),
                         &QProgressDialog::cancel);
     QObject::connect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(), [this] {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace pyt::testing {
@@ -159,6 +160,56 @@ TEST_F(MainWindowTest, CodeSentThroughTheReaderSocketSignsIn)
     });
     EXPECT_TRUE(startupLogin(ctx(), window.get()));
     EXPECT_EQ(ctx().currentUser, QStringLiteral("lina"));
+}
+
+TEST_F(MainWindowTest, CardLoginOpensItsMessageAfterTheSocketHandlerReturned)
+{
+    ASSERT_TRUE(window->startReaderServer());
+    auto sender = std::make_unique<QLocalSocket>();
+    bool insideHandler = true;
+    int boxes = 0;
+    // The cashier reads the box while the reader closes its connection.
+    msg::setInterceptor([&](const msg::Shown &) {
+        ++boxes;
+        insideHandler = window->inReaderHandler();
+        sender->disconnectFromServer();
+        QTest::qWait(50);
+        return true;
+    });
+    QTimer::singleShot(0, [this, &sender] {
+        ASSERT_NE(TGuiliForm1::openInstance(), nullptr);
+        sender->connectToServer(readerServerName(home()));
+        ASSERT_TRUE(sender->waitForConnected(2000));
+        sender->write(QStringLiteral("lina\r").toUtf8());
+        sender->flush();
+    });
+    EXPECT_TRUE(startupLogin(ctx(), window.get()));
+    msg::setInterceptor({});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(insideHandler);
+    EXPECT_EQ(ctx().currentUser, QStringLiteral("lina"));
+
+    // The server goes on serving the next reader.
+    sender = std::make_unique<QLocalSocket>();
+    sender->connectToServer(readerServerName(home()));
+    ASSERT_TRUE(sender->waitForConnected(2000));
+    sender->write(QStringLiteral("lina\r").toUtf8());
+    sender->flush();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return backups == 1; }, 2000));
+}
+
+TEST_F(MainWindowTest, ASecondStartBringsTheWindowForward)
+{
+    ASSERT_TRUE(window->startReaderServer());
+    window->show();
+    window->hide();
+    QLocalSocket second;
+    second.connectToServer(readerServerName(home()));
+    ASSERT_TRUE(second.waitForConnected(2000));
+    second.write(kBringForwardRequest);
+    second.flush();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->isVisible(); }, 2000));
+    EXPECT_EQ(backups, 0);
 }
 
 TEST_F(MainWindowTest, MaximiseButtonTogglesTheFlag)

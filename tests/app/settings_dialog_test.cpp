@@ -106,6 +106,21 @@ TEST_F(SettingsDialogTest, ANumberThatIsNotANumberKeepsTheDialogAndTheFile)
     }
 }
 
+TEST_F(SettingsDialogTest, ANetworkPasswordThatCannotComeBackIsRefusedBeforeWriting)
+{
+    const QByteArray before = iniBytes();
+    for (const char *typed : {"铺易通2026", "with space"}) {
+        SCOPED_TRACE(typed);
+        msg::Recorder shown;
+        TsetForm1 w(ctx());
+        w.edit(QStringLiteral("cName"))->setText(QStringLiteral("别的店"));
+        w.edit(QStringLiteral("netpass"))->setText(QString::fromUtf8(typed));
+        EXPECT_FALSE(w.saveAndReturn());
+        EXPECT_EQ(shown.lastText(), QStringLiteral("密码只能用英文字母、数字和符号。"));
+        EXPECT_EQ(iniBytes(), before);
+    }
+}
+
 TEST_F(SettingsDialogTest, DatabaseKeyChange)
 {
     struct Case
@@ -118,6 +133,9 @@ TEST_F(SettingsDialogTest, DatabaseKeyChange)
     } const cases[] = {
         {"wrong old key", "4739", "n3w", "旧的密码不对，不能修改!!", false},
         {"empty new key", "rova628tqe", "", "新密码不能为空，数据库密码没有修改。", false},
+        {"Chinese new key", "rova628tqe", "铺易通2026", "密码只能用英文字母、数字和符号。", false},
+        {"Latin-1 new key", "rova628tqe", "caf\u00E9\u00FF", "密码只能用英文字母、数字和符号。",
+         false},
         {"accepted", "rova628tqe", "n3w",
          "需要退出集中管理器才能修改成功!!"
          "，修改后一定要记住密码。以备以后使用，如果密码忘记数据库将"

@@ -1,4 +1,6 @@
+#include "common/failing_commit.h"
 #include "common/fixture.h"
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger.h"
 #include "stock/stock_bills.h"
@@ -129,6 +131,29 @@ TEST_F(StockInPostingTest, AFailedPostingLeavesNothingBehind)
               "begin select raise(abort, 'no ledger'); end");
     EXPECT_THROW(posting().AddSainbin(broken, {}), DbError);
     EXPECT_EQ(db().scalar("select count(*) from Sainbin").toInt(), 0);
+}
+
+TEST_F(StockInPostingTest, TheFirstLineRecordsTheBillNumberInItsTransaction)
+{
+    db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240115004')");
+    const QString bill = StockBills(db()).newBillNumber(now());
+    ASSERT_EQ(bill, "SA20240115005");
+    {
+        FailingCommit failing(db());
+        EXPECT_THROW(posting().AddSainbin(line(bill, 2, 3.45), {}), DbError);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from Sainbin").toInt(), 0);
+    EXPECT_EQ(entryOf(bill).count, 0);
+    EXPECT_EQ(BillNumbers(db()).stored("SA"), "SA20240115004");
+
+    posting().AddSainbin(line(bill, 2, 3.45), {});
+    EXPECT_EQ(BillNumbers(db()).stored("SA"), "SA20240115005");
+    EXPECT_EQ(StockBills(db()).newBillNumber(now()), "SA20240115006");
+
+    // Later lines, also of an older bill that has its entry, leave the counter alone.
+    db().exec("update zibiaoDanHo set DanHo='SA20240115009'");
+    posting().AddSainbin(line(bill, 1, 2), {});
+    EXPECT_EQ(BillNumbers(db()).stored("SA"), "SA20240115009");
 }
 
 TEST_F(StockInPostingTest, DeletingALineTakesItsWholeAmountOffTheBill)

@@ -181,5 +181,45 @@ TEST_F(StockInWindowTest, PriceWarningsNameTheOffendingBox)
     }
 }
 
+TEST_F(StockInWindowTest, DatabaseErrorsAreShownAndThePageStaysUsable)
+{
+    msg::Recorder boxes;
+    StockBillPage page(ctx());
+    page.resize(1000, 600);
+    page.show();
+
+    // A damaged stored number: "新建入库单" says so and opens nothing.
+    db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240305abc')");
+    EXPECT_EQ(page.newBill(), "");
+    EXPECT_EQ(boxes.lastCaption(), "错误：");
+    EXPECT_EQ(boxes.lastText(), "'abc' is not a valid integer value");
+    db().exec("update zibiaoDanHo set DanHo='SA20240305002'");
+    EXPECT_EQ(page.newBill(), "SA20240305003");
+
+    // Another program holds the file: a month click and a lookup say so.
+    boxes.clear();
+    db().exec("pragma busy_timeout=0");
+    TAddnewForm1 w(ctx());
+    Database other;
+    ASSERT_TRUE(other.open(dm().databasePath(), "rova628tqe", true));
+    other.exec("begin exclusive");
+    page.tree()->clickItem(page.tree()->rootItem());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "database is locked");
+    {
+        w.Edit1->setText("WQ010001");
+        w.codeEntered();
+        w.barEdit17->setText("6901234567892");
+        w.barcodeEntered();
+        EXPECT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(boxes.lastText(), "database is locked");
+    }
+    other.exec("rollback");
+    boxes.clear();
+    page.tree()->clickItem(page.tree()->rootItem());
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(page.statusText(3), "库存金额：0");
+}
+
 } // namespace
 } // namespace pyt::testing
