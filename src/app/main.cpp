@@ -3,6 +3,7 @@
 #include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "ui/chinese.h"
 #include "ui/print_output.h"
 #include "ui/registry.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("puyitong"));
+    pyt::installChinese(app);
     // The main window alone decides when the program ends (it may sit hidden in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows and prints name 宋体; map it to an installed CJK serif face.

@@ -1,18 +1,23 @@
 #include "ui/registry.h"
 
 #include "app/app_context.h"
+#include "finance/expense_bill_window.h"
 #include "finance/expense_item_window.h"
-#include "people/member_card_window.h"
 #include "finance/ledger_page.h"
 #include "maint/settings_dialog.h"
-#include "pos/sale_page.h"
 #include "people/jibenxing_window.h"
+#include "people/member_card_window.h"
+#include "people/partner_window.h"
+#include "people/work_log_window.h"
+#include "pos/sale_page.h"
 #include "records/price_list_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
+
+#include <QLineEdit>
 
 // Each subsystem adds its pages and management windows here, one line each.
 
@@ -40,6 +45,17 @@ void wireAll(Registry &registry)
     registry.addTool("设置系统", [](AppContext &c, QWidget *p) { TsetForm1(c, p).exec(); });
     registry.addTool("会员或客户管理", [](AppContext &c, QWidget *p) { TfeiForm1(c, p).exec(); });
     registry.addTool("支出项目", [](AppContext &c, QWidget *p) { zizuForm1(c, p).exec(); });
+    registry.addTool("支出管理", [&registry](AppContext &c, QWidget *p) {
+        TziauwanForm1 w(c, p);
+        w.setEmployeeWindow([&](QWidget *o) { registry.openTool("员工信息", c, o); });
+        w.exec();
+    });
+    registry.addTool("单位往来", [](AppContext &c, QWidget *p) { TwandanwieForm1(c, p).exec(); });
+    registry.addTool("员工工作", [](AppContext &c, QWidget *p) {
+        TyaungongForm1 w(c, p);
+        w.Edit1->clear();
+        w.exec();
+    });
 }
 
 } // namespace pyt
