@@ -126,5 +126,16 @@ TEST_F(CardLevelTest, ACardThatStaysOnItsLevelKeepsItsTypeAndRate)
     EXPECT_DOUBLE_EQ(db().scalar("select danjain from OutSainbin").toDouble(), 99);
 }
 
+TEST_F(CardLevelTest, PointsCountTheSpendRoundedToWholeYuan)
+{
+    // Gold card (rate 95): 105.25 agreed is 99.9875, so 99.99 paid; that is 100 yuan, 10 points.
+    addCard("900004", 3, 1500.5, 0);
+    addProduct("692004", "M4", "水杯", 105.25, 5, 60);
+    const SettlementResult r = sell("M4", "105.25", "99.99", "900004");
+    ASSERT_EQ(r.outcome, SettlementResult::Posted) << r.error.toStdString();
+    EXPECT_EQ(r.change, Money());
+    EXPECT_EQ(cardRow("900004"), "3|1600.49|10|1");
+}
+
 } // namespace
 } // namespace pyt::testing

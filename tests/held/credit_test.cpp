@@ -110,5 +110,19 @@ TEST_F(CreditTest, AFailingCreditRecordRollsTheWholeSaleBack)
     EXPECT_EQ(row("select count(*) from LinSainbin"), "1");
 }
 
+TEST_F(CreditTest, AMemberOwesWhatHisCardMakesOfTheAgreedAmount)
+{
+    // Silver card, rate 98: 100 agreed is 98 owed; the credit, the ledger and the work log say 98.
+    db().exec("insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('8801',2,'孙一',600,0)");
+    addProduct("691008", "C8", "铁锅", 50, 10, 30);
+    put("C8", 2);
+    const SettlementResult r = settle("100", "98", "8801");
+    ASSERT_EQ(r.outcome, SettlementResult::Posted) << r.error.toStdString();
+    EXPECT_EQ(row("select zigongjain from jiandan"), "98");
+    EXPECT_EQ(row("select liyun||'|'||yujiaojain||'|'||sidanjain from yaingong"), "2|100|-98");
+    EXPECT_EQ(row("select saorufei from saozizhongtable"), "98");
+    EXPECT_EQ(row("select sidanjain from Outdan"), "98");
+}
+
 } // namespace
 } // namespace pyt::testing
