@@ -5,6 +5,7 @@
 #include "db/schema.h"
 
 #include "db/database.h"
+#include "db/sale_day_totals.h"
 #include "db/schema_tables.h"
 #include "db/textfmt.h"
 
@@ -216,6 +217,8 @@ void createAll(Database &db)
     const TableDef *defs = detail::tables(&count);
     for (int i = 0; i < count; ++i)
         createTable(db, defs[i]);
+    createSaleIndexes(db);
+    createSaleDayTotals(db);
     if (!db.execute(QStringLiteral("Commit")))
         db.execute(QStringLiteral("rollback"));
 }
@@ -242,6 +245,9 @@ void runUpgrades(Database &db)
         db.execute(QStringLiteral("Delete from Saincatype where id=1"));
         seedCategoryRoot(db);
     }
+
+    // 44: what the sales pages need on a big shop: period and bill indexes, the day totals.
+    upgradeSaleRecords(db);
 }
 
 const char *const *tableNames(int *count)

@@ -101,6 +101,10 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     l.font.setPointSizeF(job.fontPoints);
     l.bold = l.font;
     l.bold.setBold(true);
+    QFont headerFont = l.font;
+    if (job.headerPoints > 0)
+        headerFont.setPointSizeF(job.headerPoints);
+    headerFont.setBold(job.headerBold);
     const QFontMetricsF fm(measuring(l.font));
     l.lineHeight = fm.height() / kMeasureDpi;
     l.rowHeight = l.lineHeight * 1.45;
@@ -134,10 +138,12 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     auto startPage = [&] {
         doc.pages.emplace_back();
         PrintPage &p = doc.pages.back();
-        cellText(p, l, l.font, job.headerLeft, l.left, room, headerY - l.ascentPad, Align::Left);
-        cellText(p, l, l.font, job.headerCenter, l.left, room, headerY - l.ascentPad,
+        cellText(p, l, headerFont, job.headerLeft, l.left, room, headerY - l.ascentPad,
+                 Align::Left);
+        cellText(p, l, headerFont, job.headerCenter, l.left, room, headerY - l.ascentPad,
                  Align::Center);
-        cellText(p, l, l.font, job.headerRight, l.left, room, headerY - l.ascentPad, Align::Right);
+        cellText(p, l, headerFont, job.headerRight, l.left, room, headerY - l.ascentPad,
+                 Align::Right);
         rowBox(p, l, titleY);
         for (size_t c = 0; c < job.columns.size(); ++c)
             cellText(p, l, l.bold, job.columns[c].title, l.x[c], l.width[c], titleY, Align::Center);

@@ -69,6 +69,9 @@ public:
     QRect footerCellRect(int column) const;
     // Recomputes the sums (done after each query change).
     void updateFooter();
+    // The page writes the sum footers itself (setFooterText) from its own aggregate, so the grid
+    // does not sum its query: on a big table one read of kept totals instead of every row.
+    void setSumsByPage(bool byPage);
 
 signals:
     // The current row changed (also to -1).
@@ -97,6 +100,7 @@ private:
     bool m_footerVisible = true;
     bool m_inGeometry = false;
     bool m_autoColumns = false; // columns taken from the query's fields
+    bool m_sumsByPage = false;
     QMetaObject::Connection m_modelConnection;
 };
 

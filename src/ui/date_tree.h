@@ -22,6 +22,8 @@ public:
     QTreeWidgetItem *build(Database &db, const DateTreeSource &source, const QString &rootText);
     // Fills any tree widget from a built node tree (the root becomes a top-level item).
     static QTreeWidgetItem *fill(QTreeWidget *tree, const DateTreeNode &root);
+    // Adds a node with everything below it under an item (nodes read when a branch opens).
+    static QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const DateTreeNode &node);
 
     static DateTreeKey keyOf(const QTreeWidgetItem *item);
     DateTreeKey currentKey() const;

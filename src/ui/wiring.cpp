@@ -10,9 +10,12 @@
 #include "people/partner_window.h"
 #include "people/work_log_window.h"
 #include "pos/sale_page.h"
+#include "records/credit_page.h"
 #include "records/price_list_page.h"
+#include "records/sale_bill_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
+#include "stock/order_page.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
@@ -28,7 +31,15 @@ void wireAll(Registry &registry)
     (void)registry;
     registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
     registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
+    registry.addPage("销售单", [](AppContext &c, QWidget *p) { return new SaleBillPage(c, p); });
+    registry.addPage("赊账单", [](AppContext &c, QWidget *p) { return new CreditPage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
+    registry.addPage("订货", [&registry](AppContext &c, QWidget *p) {
+        auto *page = new OrderPage(c, p);
+        page->setPartnerWindow(
+            [&registry, &c](QWidget *o) { registry.openTool("单位往来", c, o); });
+        return page;
+    });
     registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
     registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
     registry.addTool("商品分类", [](AppContext &c, QWidget *p) {

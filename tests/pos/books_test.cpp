@@ -3,6 +3,7 @@
 #include "pos/credit_sale.h"
 #include "pos/sale_basket.h"
 #include "pos/settlement.h"
+#include "records/credit_accounts.h"
 
 #include <random>
 
@@ -10,8 +11,8 @@ namespace pyt::testing {
 namespace {
 
 // A busy day at the till: cash and credit sales, with and without member cards, agreed amounts
-// below the basket, change given. Whatever the mix, the books must hold the fen that changed
-// hands, no more and no less.
+// below the basket, change given, credits partly repaid. Whatever the mix, the books must hold
+// the fen that changed hands, no more and no less.
 class BooksTest : public HomeFixture
 {
 protected:
@@ -45,6 +46,8 @@ protected:
 TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
 {
     setFixedNow(QDateTime(QDate(2026, 3, 15), QTime(8, 0)));
+    // A thousand commits need not each wait for the disk: this day is about figures.
+    db().exec("pragma synchronous=off");
     const Product products[] = {
         {"B01", 2.35, 1.17},  {"B02", 12.99, 8.45},  {"B03", 0.55, 0.21},
         {"B04", 99.99, 61.3}, {"B05", 3.33, 2.05},   {"B06", 158.8, 120.15},
@@ -54,9 +57,9 @@ TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
         addProduct(QString("69%1").arg(p.code), p.code, p.code, p.retail, 1000000, p.cost);
     // Turnover and points cards on every level, some about to step up during the day.
     db().exec("insert into FEICA (CAHO,catype,cName,usfei,jinfen) values "
-              "('C0',0,'甲',0,0), ('C1',1,'乙',480.5,0), ('C2',2,'丙',990,0), "
-              "('C3',3,'丁',5000,0), ('P5',5,'戊',0,450), ('P7',7,'己',0,2000)");
-    const QString cards[] = {"C0", "C1", "C2", "C3", "P5", "P7"};
+              "('880000',0,'甲',0,0), ('880001',1,'乙',480.5,0), ('880002',2,'丙',990,0), "
+              "('880003',3,'丁',5000,0), ('880005',5,'戊',0,450), ('880007',7,'己',0,2000)");
+    const QString cards[] = {"880000", "880001", "880002", "880003", "880005", "880007"};
 
     std::mt19937 random(20260315);
     auto pick = [&random](int from, int to) {
@@ -66,6 +69,8 @@ TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
     qint64 cashTaken = 0;    // what the customers handed over and kept in the drawer, in fen
     qint64 owedOnCredit = 0; // what the credit sales book as owed
     qint64 cashProfit = 0;   // received less cost, over the cash sales
+    qint64 repaidLater = 0;  // partial repayments on the credit records
+    qint64 spentOnCards = 0; // what the members paid, which their cards count
     for (int sale = 0; sale < 1000; ++sale) {
         const QString bill = QString("OA20260315%1").arg(sale, 4, 10, QChar('0'));
         SaleBasket basket(db());
@@ -116,10 +121,25 @@ TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
         ASSERT_EQ(r.change.fen(), paidFen - dueFen) << sale;
 
         cashTaken += paidFen - r.change.fen();
-        if (credit)
-            owedOnCredit += dueFen;
-        else
+        if (!card.isEmpty())
+            spentOnCards += dueFen;
+        if (!credit) {
             cashProfit += dueFen - costFen;
+            continue;
+        }
+        owedOnCredit += dueFen;
+        // Now and then the customer pays part of it back, once or twice, as the amount is typed.
+        const qint64 record = db().scalar("select max(ID) from jiandan").toLongLong();
+        qint64 leftFen = dueFen;
+        for (int times = pick(0, 2); times > 0 && leftFen > 0; --times) {
+            const qint64 partFen = std::uniform_int_distribution<qint64>(1, leftFen)(random);
+            const RepayResult repaid =
+                CreditAccounts(db()).repay(record, Money::fromFen(partFen).toShortString(), now());
+            ASSERT_TRUE(repaid.booked) << sale << " " << repaid.refusal.toStdString();
+            ASSERT_EQ(repaid.record.stillOwed().fen(), leftFen - partFen) << sale;
+            leftFen -= partFen;
+            repaidLater += partFen;
+        }
     }
 
     const QString creditBills = "(select outDanHo from jiandan)";
@@ -131,7 +151,10 @@ TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
     EXPECT_EQ(fenSum("select liyun from yaingong where outDanHo not in " + creditBills),
               cashProfit);
     EXPECT_EQ(fenSum("select zigongjain from jiandan"), owedOnCredit);
+    EXPECT_EQ(fenSum("select yesyiyao from jiandan"), repaidLater);
+    EXPECT_EQ(fenSum("select zigongjain-yesyiyao from jiandan"), owedOnCredit - repaidLater);
     EXPECT_EQ(db().scalar("select count(*) from Outdan").toInt(), 1000);
+    EXPECT_EQ(fenSum("select usfei from FEICA") - Money::parse("6470.5")->fen(), spentOnCards);
 
     // Every money figure written is a whole number of fen, not one that only rounds to it.
     const char *columns[][2] = {
@@ -139,7 +162,7 @@ TEST_F(BooksTest, ADayOfSalesAddsUpToTheCashTaken)
         {"Outdan", "yujiaojain"},  {"Outdan", "sidanjain"},     {"saozizhongtable", "saorufei"},
         {"yaingong", "liyun"},     {"yaingong", "danjain"},     {"yaingong", "yujiaojain"},
         {"yaingong", "benjain"},   {"yaingong", "sidanjain"},   {"jiandan", "zigongjain"},
-        {"FEICA", "usfei"},
+        {"jiandan", "yesyiyao"},   {"FEICA", "usfei"},
     };
     for (const auto &c : columns) {
         const QString sql =

@@ -105,8 +105,9 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    EXPECT_EQ(tables.size(), 30);
-    EXPECT_EQ(tables, tableNamesList());
+    // The thirty tables, then the sales day totals that the triggers keep.
+    EXPECT_EQ(tables.size(), 31);
+    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -114,7 +115,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              30);
+              31);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -217,8 +218,9 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
           "waidanSainbin_barcode(barcode)"}},
         {"OutSainbin",
          {"OutSainbin_IDX1(cName)", "OutSainbin_IDX2(cbiho)", "OutSainbin_barcode(barcode)",
-          "OutSainbin_catypeid(catypeid)", "OutSainbin_catypepaid(catypeid,catypepaid)"}},
-        {"Outdan", {"Outdan_IDX1(outDanHo)"}},
+          "OutSainbin_catypeid(catypeid)", "OutSainbin_catypepaid(catypeid,catypepaid)",
+          "OutSainbin_cExOutdate(cExOutdate)", "OutSainbin_outDanHo(outDanHo)"}},
+        {"Outdan", {"Outdan_IDX1(outDanHo)", "Outdan_cExOutdate(cExOutdate)"}},
         {"saozizhongtable",
          {"saozizhongtable_IDX1(outDanHo)", "saozizhongtable_IDX2(jioutDanHo)",
           "saozizhongtable_IDX3(sztype)"}},
@@ -245,7 +247,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              33);
+              36);
 }
 
 struct CountCase
