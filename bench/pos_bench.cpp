@@ -87,7 +87,7 @@ void postTenLines(benchmark::State &state)
         SalePosting posting(till.db(), till.types(), "晓舟", "Admin");
         SaleOrder order;
         order.OutDanho = "OA20260001";
-        order.addsoft = order.yusoft = 100;
+        order.addsoft = order.yusoft = Money::fromYuan(100);
         QStringList receipt;
         Tfeitype card;
         if (!posting.AddOUtSainbinsql(order, receipt, card))
@@ -108,16 +108,18 @@ void plainTenLines(benchmark::State &state)
         state.ResumeTiming();
         db.exec("begin");
         for (const BasketLine &l : lines) {
-            db.exec(QString("insert into OutSainbin (SainbinID,cbiho,cName,cxinho,barcode,danwei,"
-                            "DanHo,feilu,CAHO,OutDanHo,danjain,chensu,sabenjian,cExOutdate,wanlin,"
-                            "catypeid,catypepaid,bianma,cinpujian,candi,cinputdate,cXiaotype,"
-                            "bifajian,mindanjain,mandanjain,YesDenLuMi) values (%1,'%2','%3','-',"
-                            "'%4','%5','%6',100,'-','OA20260001',%7,%8,%9,'%10','Admin',0,0,'QJS',"
-                            "%11,'-','%10',0,0,0,0,'晓舟')")
-                        .arg(l.SainbinID)
-                        .arg(l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo, numText(l.saofei))
-                        .arg(l.chensu)
-                        .arg(numText(l.chensu * l.cinpujian), l.cExOutdate, numText(l.cinpujian)));
+            db.exec(
+                QString("insert into OutSainbin (SainbinID,cbiho,cName,cxinho,barcode,danwei,"
+                        "DanHo,feilu,CAHO,OutDanHo,danjain,chensu,sabenjian,cExOutdate,wanlin,"
+                        "catypeid,catypepaid,bianma,cinpujian,candi,cinputdate,cXiaotype,"
+                        "bifajian,mindanjain,mandanjain,YesDenLuMi) values (%1,'%2','%3','-',"
+                        "'%4','%5','%6',100,'-','OA20260001',%7,%8,%9,'%10','Admin',0,0,'QJS',"
+                        "%11,'-','%10',0,0,0,0,'晓舟')")
+                    .arg(l.SainbinID)
+                    .arg(l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo, l.saofei.toShortString())
+                    .arg(l.chensu)
+                    .arg((l.cinpujian * l.chensu).toShortString(), l.cExOutdate,
+                         l.cinpujian.toShortString()));
             db.exec(QString("UpDate Sainbin set chensu=chensu-%1 where ID=%2")
                         .arg(l.chensu)
                         .arg(l.SainbinID));

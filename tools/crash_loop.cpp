@@ -87,8 +87,8 @@ private:
         line.cName = QStringLiteral("商品%1").arg(i);
         line.DanHo = m_bill;
         line.cinputsu = 1 + pick(20);
-        line.cinpujian = (100 + pick(9900)) / 100.0;
-        line.danjain = line.cinpujian * 1.5;
+        line.cinpujian = Money::fromFen(100 + pick(9900));
+        line.danjain = line.cinpujian.scaled(3, 2);
         line.bianma = QStringLiteral("QJS");
         line.cinputdate = now();
         StockInPosting(db(), m_ctx.settings.shopName, m_ctx.currentUser)
@@ -115,8 +115,7 @@ private:
         r.handler = QStringLiteral("小王");
         for (const BasketLine &l : SaleBasket(db()).lines())
             r.agreed += l.saofei;
-        r.agreed = roundCents(r.agreed);
-        r.paid = r.agreed + pick(50);
+        r.paid = r.agreed + Money::fromYuan(pick(50));
         r.billNumber = m_shown;
         r.adder = r.ccName = QStringLiteral("-");
         return r;

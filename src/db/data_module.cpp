@@ -242,9 +242,9 @@ void TDataModule1::loadCardTypes()
     while (st.step()) {
         Tfeitype t;
         t.CAHOtype = st.text(0);
-        t.usfei = st.number(1);
+        t.usfei = Money::fromStored(st.value(1));
         t.jinfen = int(st.integer(2));
-        t.feilu = st.number(3);
+        t.feilu = Rate::fromStored(st.value(3));
         t.ctype = int(st.integer(4));
         t.xiaotype = !st.isNull(5) && st.integer(5) != 0;
         t.bazu = st.text(6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 #include "db/upgrade_run.h"
 
 #include <QString>
@@ -17,15 +18,15 @@ class TMyIniFile;
 struct Tfeitype
 {
     QString CAHOtype;      // type name
-    double usfei = 0;      // spending threshold
+    Money usfei;           // spending threshold
     int jinfen = 0;        // points threshold
-    double feilu = 100;    // discount rate in percent
+    Rate feilu;            // discount rate, 100 % by default
     int ctype = 0;         // type code
     bool xiaotype = false; // true: spending card, false: points card
     QString bazu;
     // Working fields of a card lookup.
     QString caho;
-    double Oldusfei = 0;
+    Money Oldusfei;
     int Oldjinfen = 0;
     int Oldctype = 0;
 };

@@ -1,5 +1,7 @@
 #include "db/query_model.h"
 
+#include "db/money.h"
+
 #include <QDebug>
 
 namespace pyt {
@@ -156,7 +158,9 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
     QStringList parts;
     for (const QString &f : fields) {
         const int i = fieldIndex(f);
-        parts << (i < 0 ? QStringLiteral("0") : QStringLiteral("sum(%1)").arg(quoted(m_fields[i])));
+        // Summed in whole hundredths: money columns add up to the fen, not to a double's drift.
+        parts << (i < 0 ? QStringLiteral("0")
+                        : QStringLiteral("total(%1)/100.0").arg(fenSql(quoted(m_fields[i]))));
     }
     try {
         const auto rows = m_db.rows(

@@ -1,6 +1,5 @@
 #include "finance/ledger.h"
 
-#include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 
 #include <map>
@@ -47,9 +46,11 @@ int Ledger::refreshStockValue()
 {
     Transaction tx(m_db);
     m_db.exec(QStringLiteral("delete from saozizhongtable where sztype=?"), {kLedgerStockValue});
+    // Each line's value from its price on whole fen, as the stock-in booked it.
     Statement bills(m_db, QStringLiteral("select max(DanHo), max(cinputdate), "
-                                         "sum(cinpujian*chensu) from Sainbin where chensu>0 "
-                                         "group by DanHo"));
+                                         "total(%1*chensu) from Sainbin "
+                                         "where chensu>0 group by DanHo")
+                              .arg(fenSql(QStringLiteral("cinpujian"))));
     Statement ins(m_db, QStringLiteral("insert into saozizhongtable (outDanHo,jioutDanHo,"
                                        "saorufei,zizufei,cExOutdate,saoziOption,sztype,"
                                        "YesDenLuMi,wanlin,danwei,bazu) "
@@ -59,8 +60,8 @@ int Ledger::refreshStockValue()
         ins.reset();
         // A line without a bill number still counts; its entry names no bill.
         ins.bindAll({bills.isNull(0) ? QStringLiteral("-") : bills.text(0),
-                     roundCents(bills.number(2)), bills.value(1), QStringLiteral("库存收入"),
-                     kLedgerStockValue});
+                     Money::fromFen(bills.integer(2)).toSql(), bills.value(1),
+                     QStringLiteral("库存收入"), kLedgerStockValue});
         ins.exec();
         ++written;
     }
@@ -141,18 +142,19 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
     return {all, {}};
 }
 
-double Ledger::balance(const LedgerNodeKey &key)
+Money Ledger::balance(const LedgerNodeKey &key)
 {
     const LedgerQuery q = nodeQuery(key);
-    Statement st(m_db, QStringLiteral("select total(saorufei)-total(zizufei) from (") + q.sql +
-                           QStringLiteral(")"));
+    Statement st(m_db, QStringLiteral("select cast(total(%1)-total(%2) as integer) from (%3)")
+                           .arg(fenSql(QStringLiteral("saorufei")),
+                                fenSql(QStringLiteral("zizufei")), q.sql));
     st.bindAll(q.params);
-    return st.step() ? roundCents(st.number(0)) : 0.0;
+    return st.step() ? Money::fromFen(st.integer(0)) : Money();
 }
 
-QString balanceText(double balance)
+QString balanceText(Money balance)
 {
-    return QStringLiteral("收支：") + numText(roundCents(balance)) + QStringLiteral("元");
+    return QStringLiteral("收支：") + balance.toShortString() + QStringLiteral("元");
 }
 
 } // namespace pyt

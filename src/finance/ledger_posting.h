@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,7 +18,7 @@ inline constexpr int kLedgerStockValue = 100;
 struct LedgerEntry
 {
     QString jioutDanHo; // the bill the entry belongs to
-    double amount = 0;  // income for codes of 50 and above, expense below
+    Money amount;       // income for codes of 50 and above, expense below
     int sztype = 0;
     QString saoziOption;
     QString YesDenLuMi;

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <vector>
@@ -32,10 +33,15 @@ struct SettingsForm
     QString GongINCAdd = AppSettings().companyAddress;
 };
 
+// The markups of the price proposals are percentages of the purchase price, 0–9999.99.
+inline constexpr Rate kMaxMarkup = Rate::fromHundredths(999'999);
+// The restocking threshold is a whole number of items.
+inline constexpr qint64 kMaxRestockThreshold = 2147483647;
+
 SettingsForm readSettingsForm(const QString &iniPath);
 
 // Checks the numbers and the network password first and writes nothing when one is refused;
-// returns the message for the user then, empty after a successful save.
+// returns the message naming the field then, empty after a successful save.
 QString writeSettingsForm(const QString &iniPath, const SettingsForm &form);
 
 // The shop code keeps at most two characters.

@@ -458,7 +458,7 @@ void SalePage::settle()
     }
     const bool wholesale = saobinCheckBox2->isChecked();
     SettleDialog dialog(m_ctx.db(), m_ctx.dm.cardTypes(), SettleDialog::Mode::Cash, wholesale,
-                        saobindbgrid1->footerSum(QStringLiteral("saofei")), this);
+                        saobindbgrid1->footerMoney(QStringLiteral("saofei")), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -495,6 +495,9 @@ void SalePage::settle()
     case SettlementResult::EmptyBasket:
     case SettlementResult::NothingPaid:
         break;
+    case SettlementResult::BadAmount:
+        msg::info(this, QStringLiteral("金额不对，不能结账！！"));
+        break;
     case SettlementResult::NotEnough:
         setStatusPanel(2, QStringLiteral("不够货款!!"));
         break;
@@ -506,12 +509,13 @@ void SalePage::settle()
         refreshBasket();
         messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
                                       : QStringLiteral("结账完毕 "));
+        // The printed total is what the customer paid for: the agreed amount after his card.
         if (saoCheckBox3->isChecked() && wholesale)
             printSaleNote(m_ctx.settings,
                           {true, jisaoreEdit1->text().trimmed(), request.adder, request.ccName, 1,
-                           request.agreed, r.receipt, request.billNumber});
+                           r.due, r.receipt, request.billNumber});
         if (saoCheckBox3->isChecked() && !wholesale)
-            printReceipt(r.receipt, request.agreed, request.paid, r.change, r.quantity);
+            printReceipt(r.receipt, r.due, request.paid, r.change, r.quantity);
         if (m_ctx.settings.soundOn && m_player->has(soundFile(QStringLiteral("a5")))) {
             m_player->Start();
             m_player->AddFile(soundFile(QStringLiteral("a5")));
@@ -528,14 +532,14 @@ void SalePage::settle()
     runBackup(m_ctx, this);
 }
 
-void SalePage::printReceipt(const QStringList &sold, double agreed, double paid, double change,
+void SalePage::printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                             qint64 quantity)
 {
     Tprswws footer;
     footer.wanli = jisaoreEdit1->text().trimmed();
-    footer.heji = numText(agreed);
-    footer.huhao = numText(paid);
-    footer.bufei = numText(change);
+    footer.heji = agreed.toShortString();
+    footer.huhao = paid.toShortString();
+    footer.bufei = change.toShortString();
     const ReceiptTexts texts{m_ctx.settings.receiptTitle, m_ctx.settings.greeting,
                              m_ctx.settings.telephone, m_ctx.settings.notice};
     TMyptintf printer;

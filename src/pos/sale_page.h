@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/money.h"
 #include "pos/spoken_amounts.h"
 
 #include <QWidget>
@@ -77,7 +78,7 @@ private:
     void storeBoxState(bool on);
     void storePrintBoxState(bool on);
     void showBillNumber();
-    void printReceipt(const QStringList &sold, double agreed, double paid, double change,
+    void printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                       qint64 quantity);
 
     AppContext &m_ctx;

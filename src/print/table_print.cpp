@@ -1,5 +1,6 @@
 #include "print/table_print.h"
 
+#include "db/money.h"
 #include "db/textfmt.h"
 
 #include <QDebug>
@@ -150,7 +151,8 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     };
     startPage();
 
-    std::vector<double> sums(job.columns.size(), 0.0);
+    // Sums kept in whole hundredths: a long list of amounts adds up to the fen.
+    std::vector<qint64> sums(job.columns.size(), 0);
     int count = 0;
     if (rows.db && !rows.sql.isEmpty()) {
         try {
@@ -168,7 +170,7 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
                     const QVariant v = index[c] < 0 ? QVariant() : st.value(index[c]);
                     const GridColumn &col = job.columns[c];
                     if (col.footerKind == GridColumn::Footer::Sum)
-                        sums[c] += v.toDouble();
+                        sums[c] += Money::fromStored(v).fen();
                     const bool right = !col.toText && isNumber(v);
                     cellText(p, l, l.font, col.cellText(v), l.x[c], l.width[c], y,
                              right ? Align::Right : Align::Left);
@@ -192,8 +194,8 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
         rowBox(p, l, y);
         for (size_t c = 0; c < job.columns.size(); ++c) {
             const GridColumn &col = job.columns[c];
-            cellText(p, l, l.font, footerCellText(col, sums[c]), l.x[c], l.width[c], y,
-                     col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
+            cellText(p, l, l.font, footerCellText(col, double(sums[c]) / 100.0), l.x[c], l.width[c],
+                     y, col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
         }
     }
 

@@ -181,7 +181,7 @@ void StockBillPage::showNode()
 {
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
-    m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
+    m_panels[3]->setText(QStringLiteral("库存金额：") + bills.stockValue(key).toShortString());
     const BoundQuery lines = StockBills::productLines(key, CheckBox1->isChecked());
     rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
     setCount();

@@ -91,15 +91,17 @@ BoundQuery linesWhere(QStringList parts, QVariantList params)
 
 } // namespace
 
-double StockBills::stockValue(const DateTreeKey &key)
+Money StockBills::stockValue(const DateTreeKey &key)
 {
     QVariantList params;
-    QString sql = QStringLiteral("select sum(cinpujian*chensu) from Sainbin where chensu>0");
+    // Each line valued from its price on whole fen, as the stock-in booked it.
+    QString sql = QStringLiteral("select cast(total(%1*chensu) as integer) "
+                                 "from Sainbin where chensu>0")
+                      .arg(fenSql(QStringLiteral("cinpujian")));
     const QString period = periodOf(key, params);
     if (!period.isEmpty())
         sql += QStringLiteral(" and ") + period;
-    const QVariant v = m_db.scalar(sql, params);
-    return v.isNull() ? 0.0 : roundCents(v.toDouble());
+    return Money::fromFen(m_db.scalar(sql, params).toLongLong());
 }
 
 BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
@@ -175,12 +177,19 @@ bool StockBills::deleteLine(qint64 id)
         line.bind(1, id);
         if (!line.step())
             return false;
-        // The whole quantity taken in leaves the bill, whatever part of it was sold.
-        const double amount = roundCents(line.integer(0) * line.number(1));
+        // The whole quantity taken in leaves the bill, whatever part of it was sold; the amount
+        // is the one the line was booked with.
+        TSainbin taken;
+        taken.cinputsu = line.integer(0);
+        taken.cinpujian = Money::fromStored(line.value(1));
+        const std::optional<Money> amount = taken.amount();
         const QString bill = line.text(2);
-        m_db.exec(QStringLiteral("Update saozizhongtable set zizufei=zizufei-? "
+        line.reset();
+        if (!amount)
+            return false;
+        m_db.exec(QStringLiteral("Update saozizhongtable set zizufei=round(zizufei-?,2) "
                                  "where jioutDanHo=? and sztype=?"),
-                  {amount, bill, kLedgerStockInExpense});
+                  {amount->toSql(), bill, kLedgerStockInExpense});
         m_db.exec(QStringLiteral("delete from Sainbin where ID=?"), {id});
         tx.commit();
         return true;

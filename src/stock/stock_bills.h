@@ -25,7 +25,7 @@ public:
     static bool addPendingBill(DateTreeNode &root, const QString &bill, const QDate &day);
 
     // Purchase value of the stock left under a node (0 when none).
-    double stockValue(const DateTreeKey &key);
+    Money stockValue(const DateTreeKey &key);
     // The product lines of a node; `all` lists lines with no stock left too.
     static BoundQuery productLines(const DateTreeKey &key, bool all);
     // The bill rows of a node.

@@ -366,6 +366,11 @@ double DataGrid::footerSum(const QString &field) const
     return 0;
 }
 
+Money DataGrid::footerMoney(const QString &field) const
+{
+    return Money::fromDouble(footerSum(field));
+}
+
 void DataGrid::setSumsByPage(bool byPage)
 {
     m_sumsByPage = byPage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/grid_column.h"
+#include "db/money.h"
 #include "db/query_model.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class GridProxy;
 //   grid->setColumns({GridColumn("单号", "outDanHo", 120).footer("小计"),
 //                     GridColumn("金额", "sidanjain", 80).format("0.00").sum()});
 //   grid->setQuery(ctx.db(), "select * from Outdan where wanlin=?", {user});
-//   grid->setFooterText("cExOutdate", "毛利：" + numText(profit) + "元");
+//   grid->setFooterText("cExOutdate", "毛利：" + profit.toShortString() + "元");
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     QString footerText(const QString &field) const;
     // The sum over all rows of the query behind a Sum footer (0 when none).
     double footerSum(const QString &field) const;
+    // The same sum as money, exact to the fen.
+    Money footerMoney(const QString &field) const;
     // Where a footer cell is drawn, in the grid's coordinates (empty when scrolled out of sight).
     QRect footerCellRect(int column) const;
     // Recomputes the sums (done after each query change).

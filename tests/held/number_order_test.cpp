@@ -33,8 +33,8 @@ protected:
     {
         SettlementRequest r;
         r.handler = "小王";
-        r.agreed = 37.5;
-        r.paid = 40;
+        r.agreed = *Money::parse("37.5");
+        r.paid = *Money::parse("40");
         r.billNumber = bill;
         r.adder = r.ccName = "-";
         switch (GetParam()) {
