@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/sale_day_totals.h"
+#include "db/schema_returns.h"
 #include "db/schema_tables.h"
 #include "db/textfmt.h"
 
@@ -226,6 +227,7 @@ void createTables(Database &db)
         createTable(db, defs[i]);
     createSaleIndexes(db);
     createSaleDayTotals(db);
+    createReturnTables(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -269,6 +271,9 @@ void runUpgrades(Database &db)
 
     // 44: what the sales pages need on a big shop: period and bill indexes, the day totals.
     upgradeSaleRecords(db);
+
+    // 45: return bills and their rows.
+    createReturnTables(db);
 }
 
 const char *const *tableNames(int *count)
