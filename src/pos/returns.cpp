@@ -45,6 +45,32 @@ std::vector<Money> shareOut(Money total, const std::vector<Money> &weights)
     return shares;
 }
 
+QStringList returnReceiptLines(const ReturnResult &r, const QDateTime &when)
+{
+    const QString rule(47, QLatin1Char('-'));
+    QStringList lines;
+    lines << QString(10, QLatin1Char(' ')) + QStringLiteral("退货单");
+    lines << QStringLiteral("退货单号:") + r.tuiDanHo;
+    lines << QStringLiteral("原销售单:") + r.outDanHo;
+    lines << QStringLiteral("批准:") + r.allowedBy + QStringLiteral("  ") +
+                 when.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    lines << rule;
+    lines << QStringLiteral("商品名称;数量;;退款;");
+    qint64 quantity = 0;
+    for (const ReturnedLine &l : r.lines) {
+        lines << l.cName + QLatin1Char(';') + QString::number(l.quantity) + QStringLiteral(";;") +
+                     l.refund.toString() + QLatin1Char(';');
+        quantity += l.quantity;
+    }
+    lines << rule;
+    lines << QStringLiteral("数量:") + QString::number(quantity) + QStringLiteral(";退款合计:;;") +
+                 r.refund.toString() + QLatin1Char(';');
+    if (r.debtLowered > Money())
+        lines << QStringLiteral("冲减欠款;;;") + r.debtLowered.toString() + QLatin1Char(';');
+    lines << QStringLiteral("退还现金;;;") + r.cashOut.toString() + QLatin1Char(';');
+    return lines;
+}
+
 Returns::Returns(Database &db, QString shopName, QString currentUser)
     : m_db(db), m_shopName(std::move(shopName)), m_currentUser(std::move(currentUser))
 {
@@ -241,6 +267,10 @@ ReturnResult Returns::post(const ReturnRequest &request)
                       {result.refund.toSql(), card});
         tx.commit();
         result.ok = true;
+        result.outDanHo = bill.outDanHo;
+        result.allowedBy = request.allowedBy;
+        for (const Taken &t : taken)
+            result.lines.push_back({t.line->cName, t.quantity, t.refund});
     } catch (const DbError &e) {
         result = ReturnResult();
         result.error = e.message();

@@ -3,7 +3,9 @@
 #include "db/database.h"
 #include "db/money.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace pyt {
@@ -44,6 +46,13 @@ struct ReturnRequest
     QString allowedBy;  // the user whose right or password allowed the return
 };
 
+struct ReturnedLine
+{
+    QString cName;
+    qint64 quantity = 0;
+    Money refund;
+};
+
 struct ReturnResult
 {
     bool ok = false;
@@ -52,7 +61,13 @@ struct ReturnResult
     Money refund;      // the whole refund
     Money cashOut;     // paid back from the drawer
     Money debtLowered; // taken off a credit sale's debt
+    QString outDanHo;
+    QString allowedBy;
+    std::vector<ReturnedLine> lines;
 };
+
+// The refund receipt "退货单", laid out like the sale receipt (fields split by ";").
+QStringList returnReceiptLines(const ReturnResult &r, const QDateTime &when);
 
 // Splits `total` over `weights` to the fen: shares in proportion, the left-over fen going to the
 // largest remainders, so the shares always add up to `total`.

@@ -8,6 +8,7 @@
 #include "pos/held_sales_dialog.h"
 #include "pos/quantity_dialog.h"
 #include "pos/receipt.h"
+#include "pos/return_dialog.h"
 #include "pos/sale_basket.h"
 #include "pos/settle_dialog.h"
 #include "pos/settlement.h"
@@ -108,6 +109,7 @@ void SalePage::buildLayout()
     NewSpeedButton6 = new QPushButton(QStringLiteral("挂单(F4)"), this);
     NewSpeedButton7 = new QPushButton(QStringLiteral("提单(F5)"), this);
     NewSpeedButton8 = new QPushButton(QStringLiteral("赊单(F9)"), this);
+    returnButton = new QPushButton(QStringLiteral("退货(F6)"), this);
     NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
     auto *billCaption = new QLabel(QStringLiteral("单号："), this);
     OutLabel20 = new QLabel(QStringLiteral("..."), this);
@@ -119,7 +121,8 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, NewSpeedButton10})
+    for (QPushButton *b :
+         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, NewSpeedButton10})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);
@@ -196,6 +199,7 @@ void SalePage::buildLayout()
     connect(NewSpeedButton6, &QPushButton::clicked, this, [this] { tillHold(*this, m_ctx); });
     connect(NewSpeedButton7, &QPushButton::clicked, this, [this] { tillRecall(*this, m_ctx); });
     connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
+    connect(returnButton, &QPushButton::clicked, this, [this] { tillReturn(*this, m_ctx); });
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
     connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
@@ -319,6 +323,9 @@ void SalePage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F9:
         tillCredit(*this, m_ctx);
         break;
+    case Qt::Key_F6:
+        tillReturn(*this, m_ctx);
+        break;
     case Qt::Key_F8:
         deleteLine();
         break;
@@ -338,6 +345,7 @@ bool SalePage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F3:
         case Qt::Key_F4:
         case Qt::Key_F5:
+        case Qt::Key_F6:
         case Qt::Key_F8:
         case Qt::Key_F9:
             keyPressEvent(key);

@@ -133,6 +133,12 @@ TEST_F(ReturnsTest, OneLineOfThreeWritesEveryColumn)
                   {"TH20260315001"}),
               "收银员|钢笔|-3.75|-12.2|-12.2|-8.45|-12.2|退货|2026-03-15 16:20:05|收银员");
 
+    EXPECT_EQ(returnReceiptLines(r, now()),
+              QStringList({"          退货单", "退货单号:TH20260315001", "原销售单:OA20260315001",
+                           "批准:店长  2026-03-15 16:20", QString(47, '-'), "商品名称;数量;;退款;",
+                           "钢笔;1;;12.20;", QString(47, '-'), "数量:1;退款合计:;;12.20;",
+                           "退还现金;;;12.20;"}));
+
     const ReturnableBill after = Returns(db(), "晓舟", "收银员").load("OA20260315001");
     EXPECT_EQ(after.lines[1].returned, 1);
     EXPECT_EQ(after.lines[1].refunded, yuan("12.20"));
