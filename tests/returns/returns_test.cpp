@@ -2,10 +2,16 @@
 #include "db/textfmt.h"
 #include "pos/credit_sale.h"
 #include "pos/held_sales.h"
+#include "pos/return_dialog.h"
 #include "pos/returns.h"
 #include "pos/sale_basket.h"
 #include "pos/settlement.h"
 #include "records/credit_accounts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace pyt::testing {
 namespace {
@@ -251,6 +257,25 @@ TEST_F(ReturnsTest, RefusedReturnsWriteNothing)
             << c.name << ": " << r.error.toStdString();
         EXPECT_TRUE(r.tuiDanHo.isEmpty()) << c.name;
         EXPECT_EQ(books().toStdString(), before.toStdString()) << c.name;
+    }
+}
+
+TEST_F(ReturnsTest, WindowShowsTheBillAndTakesALineBack)
+{
+    put("690100", 1);
+    put("690200", 3);
+    sell("130");
+    ctx().checkRight = [](qint64) { return true; };
+    ctx().currentUser = "店长";
+    ReturnDialog dialog(ctx(), "OA20260315001");
+    EXPECT_EQ(dialog.windowTitle(), "退货：");
+    ASSERT_EQ(dialog.linesTable->rowCount(), 2);
+    EXPECT_EQ(dialog.linesTable->item(1, 0)->text(), "钢笔");
+    EXPECT_EQ(dialog.linesTable->item(1, 2)->text(), "3");
+    EXPECT_EQ(dialog.linesTable->item(1, 4)->text(), "35.15");
+    if (qEnvironmentVariableIsSet("PYT_RETURN_SHOT")) {
+        dialog.show();
+        dialog.grab().save(qEnvironmentVariable("PYT_RETURN_SHOT"));
     }
 }
 
