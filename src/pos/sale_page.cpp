@@ -401,7 +401,22 @@ void SalePage::enterCode()
     if (added == SaleBasket::Added::TooLarge)
         msg::info(this, QStringLiteral("数量太大了！！"));
     refreshBasket();
+    if (added == SaleBasket::Added::NewLine || added == SaleBasket::Added::Raised)
+        selectBasketLine(found.product.ID);
     finish();
+}
+
+void SalePage::selectBasketLine(qint64 sainbinId)
+{
+    // F8 and a quantity change act on the line just scanned, without a click.
+    for (int row = 0; row < saobindbgrid1->rowCountFetched(); ++row) {
+        if (saobindbgrid1->value(row, QStringLiteral("SainbinID")).toLongLong() == sainbinId) {
+            const QModelIndex index = saobindbgrid1->model()->index(row, 0);
+            saobindbgrid1->setCurrentIndex(index);
+            saobindbgrid1->scrollTo(index);
+            return;
+        }
+    }
 }
 
 void SalePage::deleteLine()

@@ -246,5 +246,29 @@ TEST_F(SalePageTest, PrintBoxNeverSwitchesTheTillToWholesale)
     EXPECT_FALSE(page->saobinCheckBox2->isChecked());
 }
 
+TEST_F(SalePageTest, TheScannedLineIsTheCurrentRowSoF8DeletesIt)
+{
+    addProduct("6901000000011", "T1", "保温杯", 25, 1, 15);
+    addProduct("6901000000028", "T2", "茶叶", 12.5, 5, 8);
+    addProduct("6901000000035", "T3", "茶盘", 40, 9, 30);
+    quantityAnswer = QStringLiteral("1");
+    const auto current = [this] { return page->saobindbgrid1->currentValue("cName").toString(); };
+    scan("6901000000011");
+    EXPECT_EQ(current(), "保温杯");
+    scan("6901000000028");
+    EXPECT_EQ(current(), "茶叶");
+    scan("6901000000035");
+    scan("6901000000035"); // raised, not a new line: still that line
+    EXPECT_EQ(current(), "茶盘");
+    ASSERT_EQ(page->saobindbgrid1->currentRow(), 2);
+
+    scan("6901000000028");
+    EXPECT_EQ(page->saobindbgrid1->currentRow(), 1);
+    EXPECT_EQ(page->saobindbgrid1->currentValue("chensu").toInt(), 2);
+    QTest::keyClick(page->barcodeEdit1, Qt::Key_F8);
+    EXPECT_EQ(db().scalar("select group_concat(cName,',') from LinSainbin").toString(),
+              "保温杯,茶盘");
+}
+
 } // namespace
 } // namespace pyt::testing
