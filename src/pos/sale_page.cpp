@@ -493,6 +493,9 @@ void SalePage::settle()
     request.wholesale = wholesale;
     if (!wholesale)
         request.adder = request.ccName = QString();
+    // The name the settlement asked for a wholesale sale is its customer when none was chosen.
+    if (wholesale && request.adder.isEmpty())
+        request.adder = dialog.customerName();
     if (request.adder.isEmpty())
         request.adder = QStringLiteral("-");
     if (request.ccName.isEmpty())
@@ -522,8 +525,12 @@ void SalePage::settle()
         break;
     case SettlementResult::Posted:
         refreshBasket();
-        messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
-                                      : QStringLiteral("结账完毕 "));
+        if (r.member)
+            messageLine->setText(QStringLiteral("结账完毕 ") + r.card.CAHOtype);
+        else if (!request.cardNumber.trimmed().isEmpty())
+            messageLine->setText(QStringLiteral("结账完毕 不是会员"));
+        else
+            messageLine->setText(QStringLiteral("结账完毕 "));
         // The printed total is what the customer paid for: the agreed amount after his card.
         if (saoCheckBox3->isChecked() && wholesale)
             printSaleNote(m_ctx.settings,

@@ -343,5 +343,26 @@ TEST_F(SalePageTest, CustomerSuggestionsFollowTheKeyboard)
     EXPECT_EQ(page->addrEdit8->currentText(), "南山路1号");
 }
 
+TEST_F(SalePageTest, WholesaleNameIsTheCustomerAndAnUnknownCardIsNotAMember)
+{
+    addProduct("6901000000011", "T1", "保温杯", 25, 1, 15, 22.5);
+    page->saobinCheckBox2->setChecked(false);
+    page->saobinCheckBox2->click();
+    scan("6901000000011");
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<SettleDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->inNameEdit1->setCurrentText("城东小卖部");
+        dialog->feiEdit1->setText("99999");
+        dialog->inputEdit2->setText("30");
+        QTest::keyClick(dialog->inputEdit2, Qt::Key_Return);
+        QTest::keyClick(dialog->buEdit3, Qt::Key_Return);
+    });
+    QTest::keyClick(page->barcodeEdit1, Qt::Key_F3);
+    page->player().waitUntilSilent();
+    EXPECT_EQ(page->messageLine->text(), "结账完毕 不是会员");
+    EXPECT_EQ(db().scalar("select adder||'|'||ccName from Outdan").toString(), "城东小卖部|-");
+}
+
 } // namespace
 } // namespace pyt::testing
