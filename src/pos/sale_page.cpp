@@ -409,7 +409,22 @@ void SalePage::enterCode()
     if (added == SaleBasket::Added::TooLarge)
         msg::info(this, QStringLiteral("数量太大了！！"));
     refreshBasket();
+    if (added == SaleBasket::Added::NewLine || added == SaleBasket::Added::Raised)
+        selectBasketLine(found.product.ID);
     finish();
+}
+
+void SalePage::selectBasketLine(qint64 sainbinId)
+{
+    // F8 and a quantity change act on the line just scanned, without a click.
+    for (int row = 0; row < saobindbgrid1->rowCountFetched(); ++row) {
+        if (saobindbgrid1->value(row, QStringLiteral("SainbinID")).toLongLong() == sainbinId) {
+            const QModelIndex index = saobindbgrid1->model()->index(row, 0);
+            saobindbgrid1->setCurrentIndex(index);
+            saobindbgrid1->scrollTo(index);
+            return;
+        }
+    }
 }
 
 void SalePage::deleteLine()
@@ -486,6 +501,9 @@ void SalePage::settle()
     request.wholesale = wholesale;
     if (!wholesale)
         request.adder = request.ccName = QString();
+    // The name the settlement asked for a wholesale sale is its customer when none was chosen.
+    if (wholesale && request.adder.isEmpty())
+        request.adder = dialog.customerName();
     if (request.adder.isEmpty())
         request.adder = QStringLiteral("-");
     if (request.ccName.isEmpty())
@@ -515,8 +533,12 @@ void SalePage::settle()
         break;
     case SettlementResult::Posted:
         refreshBasket();
-        messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
-                                      : QStringLiteral("结账完毕 "));
+        if (r.member)
+            messageLine->setText(QStringLiteral("结账完毕 ") + r.card.CAHOtype);
+        else if (!request.cardNumber.trimmed().isEmpty())
+            messageLine->setText(QStringLiteral("结账完毕 不是会员"));
+        else
+            messageLine->setText(QStringLiteral("结账完毕 "));
         // The printed total is what the customer paid for: the agreed amount after his card.
         if (saoCheckBox3->isChecked() && wholesale)
             printSaleNote(m_ctx.settings,

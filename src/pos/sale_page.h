@@ -62,6 +62,7 @@ public:
     void enterCode();
     void settle();
     void deleteLine();
+    void selectBasketLine(qint64 sainbinId);
     void pickProduct();
     // Reads the basket again and keeps the wholesale box in step with it.
     void refreshBasket();
