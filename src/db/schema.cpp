@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/sale_day_totals.h"
+#include "db/schema_returns.h"
 #include "db/schema_tables.h"
 #include "db/textfmt.h"
 
@@ -226,6 +227,7 @@ void createTables(Database &db)
         createTable(db, defs[i]);
     createSaleIndexes(db);
     createSaleDayTotals(db);
+    createReturnTables(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -285,6 +287,10 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
     if (saleDayTotalsMissing(db))
         steps.addUndoable(QStringLiteral("汇总每日销售额"),
                           [&db] { return createSaleDayTotals(db); });
+
+    // 45: return bills and their rows.
+    if (returnTablesMissing(db))
+        steps.add(QStringLiteral("建立退货表"), [&db] { createReturnTables(db); });
 
     return steps.run(db, progress);
 }

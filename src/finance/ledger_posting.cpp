@@ -36,7 +36,14 @@ LedgerPosted postLedgerEntry(Database &db, const LedgerEntry &entry)
                 {entry.amount.toSql(), entry.jioutDanHo});
         return LedgerPosted::Added;
     }
+    insertLedgerEntry(db, entry);
+    return LedgerPosted::Inserted;
+}
 
+void insertLedgerEntry(Database &db, const LedgerEntry &entry)
+{
+    if (!entry.amount.fitsColumn())
+        throw DbError(kTooLarge);
     const bool income = isIncomeType(entry.sztype);
     std::vector<std::pair<QString, QVariant>> cols = {
         {QStringLiteral("outDanHo"), QStringLiteral("-")},
@@ -72,7 +79,6 @@ LedgerPosted postLedgerEntry(Database &db, const LedgerEntry &entry)
     db.exec(QStringLiteral("insert into saozizhongtable (%1) VALUES(%2)")
                 .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             values);
-    return LedgerPosted::Inserted;
 }
 
 } // namespace pyt

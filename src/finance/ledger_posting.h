@@ -36,6 +36,10 @@ enum class LedgerPosted { Inserted, Added };
 // rolls back.
 LedgerPosted postLedgerEntry(Database &db, const LedgerEntry &entry);
 
+// A new entry of its own, whatever the ledger already holds under the bill number. Throws
+// DbError.
+void insertLedgerEntry(Database &db, const LedgerEntry &entry);
+
 inline bool isIncomeType(int sztype)
 {
     return sztype >= 50;

@@ -210,9 +210,6 @@ void tillHold(SalePage &page, AppContext &ctx)
 
 void tillRecall(SalePage &page, AppContext &ctx)
 {
-    // Usage type 3 keeps no held sales.
-    if (ctx.settings.usageType == 3)
-        return;
     const auto r = recallSaleAtTill(ctx, &page);
     if (!r)
         return;

@@ -8,6 +8,7 @@
 #include "pos/held_sales_dialog.h"
 #include "pos/quantity_dialog.h"
 #include "pos/receipt.h"
+#include "pos/return_dialog.h"
 #include "pos/sale_basket.h"
 #include "pos/settle_dialog.h"
 #include "pos/settlement.h"
@@ -108,6 +109,7 @@ void SalePage::buildLayout()
     NewSpeedButton6 = new QPushButton(QStringLiteral("挂单(F4)"), this);
     NewSpeedButton7 = new QPushButton(QStringLiteral("提单(F5)"), this);
     NewSpeedButton8 = new QPushButton(QStringLiteral("赊单(F9)"), this);
+    returnButton = new QPushButton(QStringLiteral("退货(F6)"), this);
     NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
     auto *billCaption = new QLabel(QStringLiteral("单号："), this);
     OutLabel20 = new QLabel(QStringLiteral("..."), this);
@@ -119,7 +121,8 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, NewSpeedButton10})
+    for (QPushButton *b :
+         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, NewSpeedButton10})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);
@@ -196,6 +199,7 @@ void SalePage::buildLayout()
     connect(NewSpeedButton6, &QPushButton::clicked, this, [this] { tillHold(*this, m_ctx); });
     connect(NewSpeedButton7, &QPushButton::clicked, this, [this] { tillRecall(*this, m_ctx); });
     connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
+    connect(returnButton, &QPushButton::clicked, this, [this] { tillReturn(*this, m_ctx); });
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
     connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
@@ -319,6 +323,9 @@ void SalePage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F9:
         tillCredit(*this, m_ctx);
         break;
+    case Qt::Key_F6:
+        tillReturn(*this, m_ctx);
+        break;
     case Qt::Key_F8:
         deleteLine();
         break;
@@ -338,6 +345,7 @@ bool SalePage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F3:
         case Qt::Key_F4:
         case Qt::Key_F5:
+        case Qt::Key_F6:
         case Qt::Key_F8:
         case Qt::Key_F9:
             keyPressEvent(key);
@@ -401,7 +409,22 @@ void SalePage::enterCode()
     if (added == SaleBasket::Added::TooLarge)
         msg::info(this, QStringLiteral("数量太大了！！"));
     refreshBasket();
+    if (added == SaleBasket::Added::NewLine || added == SaleBasket::Added::Raised)
+        selectBasketLine(found.product.ID);
     finish();
+}
+
+void SalePage::selectBasketLine(qint64 sainbinId)
+{
+    // F8 and a quantity change act on the line just scanned, without a click.
+    for (int row = 0; row < saobindbgrid1->rowCountFetched(); ++row) {
+        if (saobindbgrid1->value(row, QStringLiteral("SainbinID")).toLongLong() == sainbinId) {
+            const QModelIndex index = saobindbgrid1->model()->index(row, 0);
+            saobindbgrid1->setCurrentIndex(index);
+            saobindbgrid1->scrollTo(index);
+            return;
+        }
+    }
 }
 
 void SalePage::deleteLine()
@@ -478,6 +501,9 @@ void SalePage::settle()
     request.wholesale = wholesale;
     if (!wholesale)
         request.adder = request.ccName = QString();
+    // The name the settlement asked for a wholesale sale is its customer when none was chosen.
+    if (wholesale && request.adder.isEmpty())
+        request.adder = dialog.customerName();
     if (request.adder.isEmpty())
         request.adder = QStringLiteral("-");
     if (request.ccName.isEmpty())
@@ -507,8 +533,12 @@ void SalePage::settle()
         break;
     case SettlementResult::Posted:
         refreshBasket();
-        messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
-                                      : QStringLiteral("结账完毕 "));
+        if (r.member)
+            messageLine->setText(QStringLiteral("结账完毕 ") + r.card.CAHOtype);
+        else if (!request.cardNumber.trimmed().isEmpty())
+            messageLine->setText(QStringLiteral("结账完毕 不是会员"));
+        else
+            messageLine->setText(QStringLiteral("结账完毕 "));
         // The printed total is what the customer paid for: the agreed amount after his card.
         if (saoCheckBox3->isChecked() && wholesale)
             printSaleNote(m_ctx.settings,

@@ -34,6 +34,7 @@ public:
     QPushButton *NewSpeedButton6;  // 挂单(F4)
     QPushButton *NewSpeedButton7;  // 提单(F5)
     QPushButton *NewSpeedButton8;  // 赊单(F9)
+    QPushButton *returnButton;     // 退货(F6)
     QPushButton *NewSpeedButton10; // 删除
     QLabel *OutLabel20;            // the bill number
     QCheckBox *saobiCheckBox3;     // 显示进货价
@@ -61,6 +62,7 @@ public:
     void enterCode();
     void settle();
     void deleteLine();
+    void selectBasketLine(qint64 sainbinId);
     void pickProduct();
     // Reads the basket again and keeps the wholesale box in step with it.
     void refreshBasket();

@@ -16,7 +16,9 @@ SalePosting::SalePosting(Database &db, std::vector<Tfeitype> &cardTypes, QString
 
 QString SalePosting::receiptEntry(const BasketLine &line, Money lineAmount)
 {
-    return line.cName + QLatin1Char(';') + line.danwei.trimmed() + QLatin1Char(';') +
+    // The fields are ';'-separated, so a ';' inside a name or unit becomes the full-width one.
+    const auto safe = [](QString text) { return text.replace(QLatin1Char(';'), QChar(0xFF1B)); };
+    return safe(line.cName) + QLatin1Char(';') + safe(line.danwei.trimmed()) + QLatin1Char(';') +
            QString::number(line.chensu) + QLatin1Char(';') + line.sijindanjain.toShortString() +
            QLatin1Char(';') + lineAmount.toShortString();
 }
@@ -156,7 +158,7 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         income.ccName = order.ccName;
         income.cXiaotype = order.cXiaotype;
         income.bazu = hh.bazu;
-        postLedgerEntry(m_db, income);
+        insertLedgerEntry(m_db, income);
 
         SaleOrder trimmed = order;
         trimmed.OutDanho = billNumber;

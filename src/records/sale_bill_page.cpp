@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "db/textfmt.h"
+#include "pos/return_dialog.h"
 #include "print/table_print_form.h"
 #include "ui/data_grid.h"
 #include "ui/date_tree.h"
@@ -40,6 +41,7 @@ SaleBillPage::SaleBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     }
     findButton = new QPushButton(QStringLiteral("查找"), this);
     printButton = new QPushButton(QStringLiteral("打印"), this);
+    returnButton = new QPushButton(QStringLiteral("退货"), this);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("收入记录"), this);
     QFont bold = title->font();
@@ -54,6 +56,7 @@ SaleBillPage::SaleBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     header->addStretch(1);
     header->addWidget(findButton);
     header->addWidget(printButton);
+    header->addWidget(returnButton);
 
     auto *lists = new QSplitter(Qt::Vertical, this);
     lists->addWidget(saodbgrid1);
@@ -79,6 +82,9 @@ SaleBillPage::SaleBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     connect(saodbgrid2, &DataGrid::rowActivated, this, [this] { saodbgrid2CellClick(); });
     connect(findButton, &QPushButton::clicked, this, [this] { findLines(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printBills(); });
+    connect(returnButton, &QPushButton::clicked, this, [this] {
+        tillReturn(*this, m_ctx, saodbgrid2->currentValue(QStringLiteral("outDanHo")).toString());
+    });
 }
 
 void SaleBillPage::showEvent(QShowEvent *event)

@@ -46,6 +46,7 @@ public:
     QDateTimeEdit *toPicker() const { return m_to; }
     QPushButton *findButton = nullptr;
     QPushButton *printButton = nullptr;
+    QPushButton *returnButton = nullptr; // 退货 of the selected bill
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -92,6 +92,32 @@ TEST_F(PostingTest, OneLineFiguresReachEveryTable)
     EXPECT_EQ(count("LinSainbin"), 0);
 }
 
+TEST_F(PostingTest, ANameWithASemicolonKeepsItsLineWhole)
+{
+    addProduct("690109", "K9", "杯;盖;套装", 12.5, 5, 8);
+    put("690109", 2);
+    Tfeitype card = noCard();
+    QStringList receipt;
+    ASSERT_TRUE(post("25", card, receipt)) << m_error.toStdString();
+    ASSERT_EQ(receipt, QStringList{"杯；盖；套装;个;2;12.5;25"});
+    EXPECT_EQ(receipt.first().split(';').size(), 5);
+}
+
+TEST_F(PostingTest, TheSaleIncomeIsALedgerRowOfItsOwn)
+{
+    addProduct("690108", "K8", "水壶", 33.3, 5, 20);
+    put("690108", 1);
+    db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,sztype,"
+              "saoziOption) values ('-','OA20260001',0,12.5,7,'进货')");
+    Tfeitype card = noCard();
+    QStringList receipt;
+    ASSERT_TRUE(post("33.3", card, receipt)) << m_error.toStdString();
+    EXPECT_EQ(one("select group_concat(sztype||':'||saorufei||':'||zizufei,',') from "
+                  "(select * from saozizhongtable order by sztype)")
+                  .toString(),
+              "7:0:12.5,50:33.3:0");
+}
+
 TEST_F(PostingTest, TwoLinesWithoutCardAndStockGoingNegative)
 {
     addProduct("690101", "K2", "饭盒", 15, 1, 9);

@@ -105,9 +105,10 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    // The thirty tables, then the sales day totals that the triggers keep.
-    EXPECT_EQ(tables.size(), 31);
-    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals"));
+    // The thirty tables, the sales day totals that the triggers keep, the return bills.
+    EXPECT_EQ(tables.size(), 33);
+    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals")
+                                       << QStringLiteral("Tuidan") << QStringLiteral("TuiSainbin"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -115,7 +116,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              31);
+              33);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -247,7 +248,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              36);
+              41);
 }
 
 struct CountCase
@@ -508,6 +509,17 @@ TEST_F(OldDatabaseTest, AbsentTablesStayAbsentAndASecondRunChangesNothing)
               QString::fromUtf8("改名"));
 }
 
+TEST_F(OldDatabaseTest, ReturnTablesAreAddedOnce)
+{
+    pyt::schema::runUpgrades(m_db);
+    EXPECT_EQ(tableInfo(QStringLiteral("Tuidan")).size(), 14u);
+    EXPECT_EQ(tableInfo(QStringLiteral("TuiSainbin")).size(), 10u);
+    m_db.exec(
+        QStringLiteral("insert into Tuidan (tuiDanHo,outDanHo) values ('TH20260315001','-')"));
+    pyt::schema::runUpgrades(m_db);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Tuidan")), 1);
+}
+
 } // namespace
 
 // ---- Progress of the upgrade --------------------------------------------------------------------
@@ -530,9 +542,10 @@ protected:
 TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
-    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code; the
-    // sales tables are absent, so neither their indexes nor their day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 1;
+    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
+    // return tables, the commit; the sales tables are absent, so neither their indexes nor their
+    // day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 1 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
