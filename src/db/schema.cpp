@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "db/sale_day_totals.h"
 #include "db/schema_tables.h"
+#include "db/shift_table.h"
 #include "db/textfmt.h"
 
 #include <QString>
@@ -269,6 +270,9 @@ void runUpgrades(Database &db)
 
     // 44: what the sales pages need on a big shop: period and bill indexes, the day totals.
     upgradeSaleRecords(db);
+
+    // 45: the end-of-shift cash counts.
+    upgradeShiftCounts(db);
 }
 
 const char *const *tableNames(int *count)
