@@ -227,6 +227,7 @@ void createTables(Database &db)
         createTable(db, defs[i]);
     createSaleIndexes(db);
     createSaleDayTotals(db);
+    upgradeShiftCounts(db);
 }
 
 QStringList missingCoreTables(Database &db)

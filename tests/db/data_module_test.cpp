@@ -53,8 +53,8 @@ TEST(DataModuleStart, FirstStartCreatesAKeyedSeededDatabase)
     EXPECT_TRUE(dm.createdDatabase());
 
     Database &db = dm.db();
-    // The thirty tables and the sales day totals.
-    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 31);
+    // The thirty tables, the sales day totals and the cash counts.
+    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 32);
     EXPECT_EQ(count(db, "select count(*) from FEICAtype"), 8);
     EXPECT_EQ(count(db, "select count(*) from OutZanMutype"), 10);
     EXPECT_EQ(count(db, "select count(*) from canku"), 1);

@@ -105,9 +105,10 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    // The thirty tables, then the sales day totals that the triggers keep.
-    EXPECT_EQ(tables.size(), 31);
-    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals"));
+    // The thirty tables, then the sales day totals that the triggers keep and the cash counts.
+    EXPECT_EQ(tables.size(), 32);
+    EXPECT_EQ(tables, tableNamesList()
+                          << QStringLiteral("OutdanDayTotals") << QStringLiteral("jiaoban"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -115,7 +116,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              31);
+              32);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -226,6 +227,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
           "saozizhongtable_IDX3(sztype)"}},
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
+        {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
         {"PASS", {}},
         {"Labeldemo", {}},
     };
@@ -247,7 +249,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              36);
+              37);
 }
 
 struct CountCase
