@@ -8,6 +8,7 @@
 #include "db/sale_day_totals.h"
 #include "db/schema_returns.h"
 #include "db/schema_tables.h"
+#include "db/shift_table.h"
 #include "db/textfmt.h"
 
 #include <QString>
@@ -228,6 +229,7 @@ void createTables(Database &db)
     createSaleIndexes(db);
     createSaleDayTotals(db);
     createReturnTables(db);
+    upgradeShiftCounts(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -274,6 +276,8 @@ void runUpgrades(Database &db)
 
     // 45: return bills and their rows.
     createReturnTables(db);
+    // 46: the end-of-shift cash counts.
+    upgradeShiftCounts(db);
 }
 
 const char *const *tableNames(int *count)

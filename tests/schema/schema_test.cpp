@@ -105,10 +105,11 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    // The thirty tables, the sales day totals that the triggers keep, the return bills.
-    EXPECT_EQ(tables.size(), 33);
-    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals")
-                                       << QStringLiteral("Tuidan") << QStringLiteral("TuiSainbin"));
+    // The thirty tables, the sales day totals that the triggers keep, the return bills, the cash
+    // counts.
+    EXPECT_EQ(tables.size(), 34);
+    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
+                                       << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -116,7 +117,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              33);
+              34);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -227,6 +228,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
           "saozizhongtable_IDX3(sztype)"}},
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
+        {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
         {"PASS", {}},
         {"Labeldemo", {}},
     };
@@ -248,7 +250,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              41);
+              42);
 }
 
 struct CountCase
