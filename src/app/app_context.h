@@ -17,6 +17,8 @@ struct AppContext
 
     TDataModule1 &dm;
     AppSettings settings;
+    // Where the read-only files (sound/...) are; the program folder when empty.
+    QString resourceFolder;
 
     // Login name of the last successful login; written into the rows postings create.
     QString currentUser;
@@ -41,6 +43,7 @@ struct AppContext
     Database &db() { return dm.db(); }
     QString programDir() const { return dm.programDir(); }
     QString iniPath() const { return dm.iniPath(); }
+    QString resourceDir() const { return resourceFolder.isEmpty() ? programDir() : resourceFolder; }
 
     bool hasRight(qint64 right) { return checkRight && checkRight(right); }
 };

@@ -1,6 +1,8 @@
 #include "app/app_context.h"
+#include "app/install_layout.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "app/program_options.h"
 #include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
@@ -9,6 +11,7 @@
 #include "ui/msg.h"
 #include "ui/print_output.h"
 #include "ui/registry.h"
+#include "ui/work_progress.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -28,8 +31,8 @@ int sendReaderCode(int argc, char **argv)
         fprintf(stderr, "usage: puyitong [--home DIR] --reader-send CODE\n");
         return 2;
     }
-    const QString home =
-        pyt::resolveProgramFolder(args, QFileInfo(QCoreApplication::applicationFilePath()).path());
+    const QString home = pyt::resolveProgramFolder(
+        args, pyt::defaultProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).path()));
     QLocalSocket socket;
     socket.connectToServer(pyt::readerServerName(home));
     if (!socket.waitForConnected(2000)) {
@@ -58,6 +61,8 @@ void bringRunningProgramForward(const QString &home)
 
 int main(int argc, char **argv)
 {
+    if (const int code = pyt::handleInfoOptions(argc, argv); code >= 0)
+        return code;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--reader-send") == 0)
             return sendReaderCode(argc, argv);
@@ -70,8 +75,8 @@ int main(int argc, char **argv)
     // The windows and prints name 宋体; map it to an installed CJK serif face.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
 
-    const QString home =
-        pyt::resolveProgramFolder(QApplication::arguments(), QApplication::applicationDirPath());
+    const QString home = pyt::resolveProgramFolder(
+        QApplication::arguments(), pyt::defaultProgramFolder(QApplication::applicationDirPath()));
 
     pyt::GuardedApplication::setErrorLogPath(home + QStringLiteral("/errju.txt"));
 
@@ -84,7 +89,12 @@ int main(int argc, char **argv)
 
     // The data module comes first: configuration, database, schema, card types.
     pyt::TDataModule1 dataModule(home);
+    dataModule.setUpgradeProgress(pyt::upgradeProgressWindow());
     if (dataModule.start() != pyt::TDataModule1::StartState::Ready) {
+        if (dataModule.upgradeCancelled()) {
+            pyt::msg::info(nullptr, dataModule.startError());
+            return 0;
+        }
         pyt::msg::error(nullptr, dataModule.startError());
         return 1;
     }
@@ -99,6 +109,7 @@ int main(int argc, char **argv)
     pyt::installGuiPrintSink();
 
     pyt::AppContext ctx(dataModule);
+    ctx.resourceFolder = pyt::resourceFolder(QApplication::applicationDirPath(), home);
     pyt::Registry registry;
     pyt::wireAll(registry);
 

@@ -125,7 +125,16 @@ TDataModule1::StartState TDataModule1::start()
         logError(m_startError);
         return m_state;
     }
-    schema::runUpgrades(m_db);
+    const schema::UpgradeResult upgrade = schema::runUpgrades(m_db, m_upgradeProgress);
+    m_upgradeProgress = {};
+    if (upgrade == schema::UpgradeResult::Cancelled) {
+        m_db.close();
+        m_upgradeCancelled = true;
+        m_state = StartState::CannotOpen;
+        m_startError =
+            QStringLiteral("数据库升级已取消，数据库文件没有改动；下次启动时会重新升级。");
+        return m_state;
+    }
     m_writeProblem = m_db.writeProblem();
     if (!m_writeProblem.isEmpty())
         logError(QStringLiteral("数据库只读，不能记账：") + m_writeProblem);

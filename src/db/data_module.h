@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/money.h"
+#include "db/upgrade_run.h"
 
 #include <QString>
 #include <map>
@@ -54,6 +55,10 @@ public:
     // Why nothing can be written to the database (read-only, full, locked); empty when it can.
     // The program says so at start, before anything is sold.
     QString writeProblem() const { return m_writeProblem; }
+    // Shown the upgrade of an older file at start; it may stop the upgrade, which leaves the
+    // file untouched and start() not Ready (upgradeCancelled() then true).
+    void setUpgradeProgress(schema::UpgradeProgress progress) { m_upgradeProgress = progress; }
+    bool upgradeCancelled() const { return m_upgradeCancelled; }
 
     Database &db() { return m_db; }
     QString programDir() const { return m_programDir; }
@@ -95,6 +100,8 @@ private:
     bool m_keyChangeFailed = false;
     bool m_created = false;
     QString m_writeProblem;
+    schema::UpgradeProgress m_upgradeProgress;
+    bool m_upgradeCancelled = false;
     std::map<QString, std::unique_ptr<QueryModel>> m_sharedQueries;
 };
 

@@ -8,10 +8,17 @@ namespace pyt::schema {
 
 namespace {
 
-const char *const kSaleIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS OutSainbin_cExOutdate ON OutSainbin (cExOutdate)",
-    "CREATE INDEX IF NOT EXISTS OutSainbin_outDanHo ON OutSainbin (outDanHo)",
-    "CREATE INDEX IF NOT EXISTS Outdan_cExOutdate ON Outdan (cExOutdate)",
+struct SaleIndex
+{
+    const char *name;
+    const char *table;
+    const char *column;
+};
+
+const SaleIndex kSaleIndexes[] = {
+    {"OutSainbin_cExOutdate", "OutSainbin", "cExOutdate"},
+    {"OutSainbin_outDanHo", "OutSainbin", "outDanHo"},
+    {"Outdan_cExOutdate", "Outdan", "cExOutdate"},
 };
 
 // One summed figure: the totals column and the stored column it adds up.
@@ -145,8 +152,30 @@ QString totalUnits(const QString &column)
 
 void createSaleIndexes(Database &db)
 {
-    for (const char *sql : kSaleIndexes)
-        db.execute(QString::fromLatin1(sql));
+    for (const SaleIndex &i : kSaleIndexes)
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(QString::fromLatin1(i.name), QString::fromLatin1(i.table),
+                            QString::fromLatin1(i.column)));
+}
+
+bool saleIndexesMissing(Database &db)
+{
+    for (const SaleIndex &i : kSaleIndexes) {
+        if (!tableExists(db, QString::fromLatin1(i.table)))
+            continue;
+        const QVariant n = db.scalar(
+            QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+            {QString::fromLatin1(i.name)});
+        if (n.toLongLong() == 0)
+            return true;
+    }
+    return false;
+}
+
+bool saleDayTotalsMissing(Database &db)
+{
+    return !tableExists(db, kSaleDayTotals) && tableExists(db, QStringLiteral("Outdan")) &&
+           tableExists(db, QStringLiteral("OutSainbin"));
 }
 
 bool createSaleDayTotals(Database &db)

@@ -27,6 +27,11 @@ void createSaleIndexes(Database &db);
 // transaction; false when a statement failed.
 bool createSaleDayTotals(Database &db);
 
+// What the upgrade at start has to do: an index missing on a table that exists; the totals
+// missing while the bills and lines exist.
+bool saleIndexesMissing(Database &db);
+bool saleDayTotalsMissing(Database &db);
+
 // The upgrade step: indexes, then the totals in a transaction of their own.
 void upgradeSaleRecords(Database &db);
 

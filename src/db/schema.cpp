@@ -248,36 +248,56 @@ QStringList missingCoreTables(Database &db)
     return missing;
 }
 
-void runUpgrades(Database &db)
+UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
 {
+    // Only what the file lacks becomes a step; a table the file does not have is left absent.
+    const auto hasTable = [&db](const QString &table) {
+        return db.columnExists(table, QStringLiteral("*"));
+    };
+    UpgradeRun steps;
+
     // 1: the second category table, created whole with its seed row when missing.
-    if (!db.columnExists(QStringLiteral("Saintype"), QStringLiteral("*"))) {
+    if (!hasTable(QStringLiteral("Saintype"))) {
         if (const TableDef *t = detail::findTable("Saintype"))
-            createTable(db, *t);
+            steps.add(QStringLiteral("建立表 Saintype"), [&db, t] { createTable(db, *t); });
     }
 
     // 2..42: plain columns.
     for (const Upgrade &u : kUpgrades) {
         const QString table = QString::fromLatin1(u.table);
-        if (!db.columnExists(table, QString::fromLatin1(u.column)))
-            db.addColumn(table, QString::fromLatin1(u.definition), QString::fromLatin1(u.fill));
+        const QString column = QString::fromLatin1(u.column);
+        if (hasTable(table) && !db.columnExists(table, column))
+            steps.add(QStringLiteral("增加字段 %1.%2").arg(table, column), [&db, table, u] {
+                db.addColumn(table, QString::fromLatin1(u.definition), QString::fromLatin1(u.fill));
+            });
     }
 
     // 43: the category code; row 1 becomes the root of the tree whatever it held before.
-    if (!db.columnExists(QStringLiteral("Saincatype"), QStringLiteral("bianma"))) {
-        db.addColumn(QStringLiteral("Saincatype"), QStringLiteral("bianma varCHAR(20)"),
-                     QStringLiteral("bianma='-'"));
-        db.execute(QStringLiteral("Delete from Saincatype where id=1"));
-        seedCategoryRoot(db);
+    if (hasTable(QStringLiteral("Saincatype")) &&
+        !db.columnExists(QStringLiteral("Saincatype"), QStringLiteral("bianma"))) {
+        steps.add(QStringLiteral("增加字段 Saincatype.bianma"), [&db] {
+            db.addColumn(QStringLiteral("Saincatype"), QStringLiteral("bianma varCHAR(20)"),
+                         QStringLiteral("bianma='-'"));
+            db.execute(QStringLiteral("Delete from Saincatype where id=1"));
+            seedCategoryRoot(db);
+        });
     }
 
     // 44: what the sales pages need on a big shop: period and bill indexes, the day totals.
-    upgradeSaleRecords(db);
+    if (saleIndexesMissing(db))
+        steps.add(QStringLiteral("建立销售记录索引"), [&db] { createSaleIndexes(db); });
+    if (saleDayTotalsMissing(db))
+        steps.addUndoable(QStringLiteral("汇总每日销售额"),
+                          [&db] { return createSaleDayTotals(db); });
 
     // 45: return bills and their rows.
-    createReturnTables(db);
+    if (!hasTable(QStringLiteral("Tuidan")) || !hasTable(QStringLiteral("TuiSainbin")))
+        steps.add(QStringLiteral("建立退货表"), [&db] { createReturnTables(db); });
     // 46: the end-of-shift cash counts.
-    upgradeShiftCounts(db);
+    if (!hasTable(QStringLiteral("jiaoban")))
+        steps.add(QStringLiteral("建立交班表"), [&db] { upgradeShiftCounts(db); });
+
+    return steps.run(db, progress);
 }
 
 const char *const *tableNames(int *count)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/upgrade_run.h"
+
 #include <QStringList>
 
 namespace pyt {
@@ -17,8 +19,9 @@ void createTables(Database &db);
 // this file lacks; a file lacking any of them is not the program's and is never written.
 QStringList missingCoreTables(Database &db);
 
-// The upgrade list run at every start: probes each column and adds what an older file lacks.
-void runUpgrades(Database &db);
+// The upgrade list run at every start: probes each column and adds what an older file lacks,
+// all in one transaction; `progress` sees each step and may stop it (nothing is then changed).
+UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress = {});
 
 // Names of the tables a new database holds, in creation order.
 const char *const *tableNames(int *count);

@@ -57,7 +57,7 @@ struct BusyCursor
 
 SalePage::SalePage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
-    m_player = std::make_unique<Tplaymp3>(ctx.programDir(), std::make_shared<WavePlayer>());
+    m_player = std::make_unique<Tplaymp3>(ctx.resourceDir(), std::make_shared<WavePlayer>());
     buildLayout();
     setUpColumns();
     m_ctx.handlerChosen = [this](const QString &name) { jisaoreEdit1->setText(name); };
@@ -77,7 +77,7 @@ SalePage::~SalePage()
 
 void SalePage::setSoundOutput(std::shared_ptr<SoundOutput> output)
 {
-    m_player = std::make_unique<Tplaymp3>(m_ctx.programDir(), std::move(output));
+    m_player = std::make_unique<Tplaymp3>(m_ctx.resourceDir(), std::move(output));
 }
 
 QString SalePage::statusPanel(int index) const

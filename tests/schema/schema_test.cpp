@@ -523,3 +523,85 @@ TEST_F(OldDatabaseTest, ReturnTablesAreAddedOnce)
 }
 
 } // namespace
+
+// ---- Progress of the upgrade --------------------------------------------------------------------
+
+namespace {
+
+class UpgradeProgressTest : public OldDatabaseTest
+{
+protected:
+    pyt::schema::UpgradeProgress recorder(const QString &stopAt = {})
+    {
+        return [this, stopAt](const pyt::schema::UpgradeStatus &s) {
+            statuses.push_back(s);
+            return s.step != stopAt;
+        };
+    }
+    std::vector<pyt::schema::UpgradeStatus> statuses;
+};
+
+TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
+{
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
+    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code; the
+    // sales tables are absent, so neither their indexes nor their day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 1;
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
+    QStringList steps;
+    int done = 0;
+    for (const auto &s : statuses) {
+        EXPECT_EQ(s.total, total);
+        EXPECT_GE(s.done, done);
+        done = s.done;
+        if (!steps.contains(s.step))
+            steps << s.step;
+        EXPECT_EQ(s.canStop, s.step != QString::fromUtf8("保存升级结果")) << s.step.toStdString();
+    }
+    EXPECT_EQ(steps.size(), total);
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Sainbin.rexiao")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Saincatype.bianma")));
+    EXPECT_EQ(statuses.back().done, total);
+    EXPECT_FALSE(m_db.inTransaction());
+
+    statuses.clear();
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::UpToDate);
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(UpgradeProgressTest, StoppingLeavesTheFileAsItWasAndTheNextStartUpgrades)
+{
+    const auto before = snapshot();
+    const auto productColumns = tableInfo(QStringLiteral("Sainbin"));
+    for (const char *stopAt : {"建立表 Saintype", "增加字段 saozizhongtable.adder"}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder(QString::fromUtf8(stopAt))),
+                  pyt::schema::UpgradeResult::Cancelled);
+        EXPECT_FALSE(m_db.inTransaction());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(tableInfo(QStringLiteral("Sainbin")), productColumns);
+    }
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::Upgraded);
+    EXPECT_TRUE(m_db.columnExists(QStringLiteral("saozizhongtable"), QStringLiteral("adder")));
+    EXPECT_EQ(names(QStringLiteral("select rexiao from Sainbin")), QStringList({"1", "1"}));
+}
+
+TEST_F(UpgradeProgressTest, ASalesFileGetsItsIndexesAndDayTotalsAsSteps)
+{
+    pyt::schema::createAll(m_db);
+    m_db.exec(QStringLiteral("drop index Outdan_cExOutdate"));
+    m_db.exec(QStringLiteral("drop table OutdanDayTotals"));
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
+    QStringList steps;
+    for (const auto &s : statuses)
+        if (!steps.contains(s.step))
+            steps << s.step;
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立销售记录索引")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("汇总每日销售额")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name in "
+                                   "('Outdan_cExOutdate', 'OutdanDayTotals')")),
+              2);
+}
+
+} // namespace
