@@ -544,9 +544,10 @@ protected:
 TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
-    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code; the
-    // sales tables are absent, so neither their indexes nor their day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 1;
+    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
+    // return tables, the cash counts; the sales tables are absent, so neither their indexes nor
+    // their day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
