@@ -58,6 +58,8 @@ public:
     void toggleMaximised();
     QString trayToggleCaption() const;
     QString maximisedFlag() const { return m_maximisedFlag; }
+    // The "关于..." box: the program's name, version and folder.
+    static QString aboutText(const QString &programDir);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -138,7 +138,23 @@ TDataModule1::StartState TDataModule1::start()
     m_writeProblem = m_db.writeProblem();
     if (!m_writeProblem.isEmpty())
         logError(QStringLiteral("数据库只读，不能记账：") + m_writeProblem);
-    loadCardTypes();
+    // A table that cannot be read is a damaged file, never an empty list: no login would be asked.
+    QString table = QStringLiteral("Jibenxing");
+    try {
+        Statement employees(m_db, QStringLiteral("select * from Jibenxing"));
+        while (employees.step()) {
+        }
+        table = QStringLiteral("FEICAtype");
+        loadCardTypes();
+    } catch (const DbError &e) {
+        m_db.close();
+        m_state = StartState::Unreadable;
+        m_startError = QStringLiteral("数据库文件 %1 的数据表 %2 无法读取：%3。"
+                                      "请恢复备份文件后再启动。")
+                           .arg(QDir::toNativeSeparators(m_databasePath), table, e.message());
+        logError(m_startError);
+        return m_state;
+    }
     m_state = StartState::Ready;
     return m_state;
 }

@@ -8,6 +8,7 @@
 #include "db/sale_day_totals.h"
 #include "db/schema_returns.h"
 #include "db/schema_tables.h"
+#include "db/shift_table.h"
 #include "db/textfmt.h"
 
 #include <QString>
@@ -228,6 +229,7 @@ void createTables(Database &db)
     createSaleIndexes(db);
     createSaleDayTotals(db);
     createReturnTables(db);
+    upgradeShiftCounts(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -291,6 +293,9 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
     // 45: return bills and their rows.
     if (returnTablesMissing(db))
         steps.add(QStringLiteral("建立退货表"), [&db] { createReturnTables(db); });
+    // 46: the end-of-shift cash counts.
+    if (!hasTable(QStringLiteral("jiaoban")))
+        steps.add(QStringLiteral("建立交班表"), [&db] { upgradeShiftCounts(db); });
 
     return steps.run(db, progress);
 }

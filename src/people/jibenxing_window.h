@@ -37,6 +37,7 @@ public:
 
     void selectRow(int row);
     void addEmployee();
+    void clearPassword();
     void modifyEmployee();
     void deleteEmployee();
     void printEmployees();
@@ -54,6 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // False, with a message, when the login name would not print as a readable barcode.
+    bool loginNameAccepted();
     void refresh();
     void showRow();
     Employee fromFields() const;

@@ -223,4 +223,17 @@ TEST_F(MainWindowTest, MaximiseButtonTogglesTheFlag)
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
 }
 
+TEST_F(MainWindowTest, MaximisedItLeavesThirtyPixelsOfTheScreenAndAboutNamesTheProgram)
+{
+    window->setGeometry(window->screen()->geometry());
+    EXPECT_EQ(window->height(), window->screen()->geometry().height() - 30);
+    window->toggleMaximised();
+    EXPECT_LE(window->height(), window->screen()->geometry().height() - 30);
+
+    const QString about = TmainForm5::aboutText(QStringLiteral("/opt/pyt"));
+    EXPECT_TRUE(about.contains(QStringLiteral("铺易通")));
+    EXPECT_TRUE(about.contains(QStringLiteral("V2.55")));
+    EXPECT_TRUE(about.contains(QStringLiteral("/opt/pyt")));
+}
+
 } // namespace pyt::testing

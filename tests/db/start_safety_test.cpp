@@ -257,3 +257,22 @@ TEST(WriteProblem, ADatabaseLockedByAnotherProgramIsSaidAtStart)
     EXPECT_EQ(productStock(dm), 7);
     other.exec("rollback");
 }
+
+TEST(DamagedTable, AnUnreadableEmployeeOrCardTypeTableStopsTheStart)
+{
+    for (const char *table : {"Jibenxing", "FEICAtype"}) {
+        SCOPED_TRACE(table);
+        QTemporaryDir dir;
+        makeShop(dir.path());
+        {
+            Database other;
+            ASSERT_TRUE(other.open(dir.filePath("wqdat/wqdat.wqa"), "rova628tqe"));
+            // The table's first page points past the end of the file: every read fails.
+            other.exec("pragma writable_schema=on");
+            other.exec("update sqlite_master set rootpage=99999 where name=?", {table});
+        }
+        TDataModule1 dm(dir.path());
+        EXPECT_EQ(dm.start(), State::Unreadable);
+        EXPECT_TRUE(dm.startError().contains(table)) << dm.startError().toStdString();
+    }
+}

@@ -105,10 +105,11 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    // The thirty tables, the sales day totals that the triggers keep, the return bills.
-    EXPECT_EQ(tables.size(), 33);
-    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals")
-                                       << QStringLiteral("Tuidan") << QStringLiteral("TuiSainbin"));
+    // The thirty tables, the sales day totals that the triggers keep, the return bills, the cash
+    // counts.
+    EXPECT_EQ(tables.size(), 34);
+    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
+                                       << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -116,7 +117,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              33);
+              34);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -227,6 +228,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
           "saozizhongtable_IDX3(sztype)"}},
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
+        {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
         {"PASS", {}},
         {"Labeldemo", {}},
     };
@@ -248,7 +250,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              41);
+              42);
 }
 
 struct CountCase
@@ -543,9 +545,9 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
     // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
-    // return tables, the commit; the sales tables are absent, so neither their indexes nor their
-    // day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 1 + 1;
+    // return tables, the cash counts; the sales tables are absent, so neither their indexes nor
+    // their day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
@@ -586,11 +588,12 @@ TEST_F(UpgradeProgressTest, StoppingLeavesTheFileAsItWasAndTheNextStartUpgrades)
     EXPECT_EQ(names(QStringLiteral("select rexiao from Sainbin")), QStringList({"1", "1"}));
 }
 
-TEST_F(UpgradeProgressTest, ASalesFileGetsItsIndexesAndDayTotalsAsSteps)
+TEST_F(UpgradeProgressTest, AMissingIndexOrTotalsTableIsAStepOfItsOwn)
 {
     pyt::schema::createAll(m_db);
     m_db.exec(QStringLiteral("drop index Outdan_cExOutdate"));
     m_db.exec(QStringLiteral("drop table OutdanDayTotals"));
+    m_db.exec(QStringLiteral("drop index TuiSainbin_OutSainbinID"));
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
     QStringList steps;
     for (const auto &s : statuses)
@@ -598,9 +601,11 @@ TEST_F(UpgradeProgressTest, ASalesFileGetsItsIndexesAndDayTotalsAsSteps)
             steps << s.step;
     EXPECT_TRUE(steps.contains(QString::fromUtf8("建立销售记录索引")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("汇总每日销售额")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立退货表")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name in "
-                                   "('Outdan_cExOutdate', 'OutdanDayTotals')")),
-              2);
+                                   "('Outdan_cExOutdate', 'OutdanDayTotals', "
+                                   "'TuiSainbin_OutSainbinID')")),
+              3);
 }
 
 } // namespace
