@@ -38,12 +38,12 @@ GridColumns quoteColumns()
     };
 }
 
-struct FieldSpec
+struct QuoteField
 {
     const char *caption;
     const char *initial;
 };
-const FieldSpec kFields[] = {{"配件名称：", "CPU"},
+const QuoteField kFields[] = {{"配件名称：", "CPU"},
                              {"配件型号：", ""},
                              {"单价：", "0"},
                              {"批发价：", "0"},
@@ -65,7 +65,7 @@ TdanlaobeizidanForm1::TdanlaobeizidanForm1(AppContext &ctx, QWidget *parent)
 
     auto *panel = new QGridLayout;
     int i = 0;
-    for (const FieldSpec &f : kFields) {
+    for (const QuoteField &f : kFields) {
         const QString caption = QString::fromUtf8(f.caption);
         auto *edit = new QLineEdit(QString::fromUtf8(f.initial), this);
         m_fields[caption] = edit;
