@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -44,7 +44,10 @@ void addRatio(const std::string &label, const std::string &numerator,
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The pages are measured as widgets; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

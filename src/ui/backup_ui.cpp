@@ -9,8 +9,9 @@ namespace pyt {
 
 bool runBackup(AppContext &ctx, QWidget *parent)
 {
-    const BackupOutcome out = backupDatabase(ctx.programDir(), ctx.dm.databasePath(), now(),
-                                             &ctx.db(), ctx.dm.errorLogPath());
+    // The copy itself runs on a worker: the till is free as soon as this returns.
+    const BackupOutcome out =
+        ctx.db().extension<BackupRunner>().start(ctx.programDir(), now(), ctx.dm.errorLogPath());
     if (!out.message.isEmpty())
         msg::info(parent, out.message);
     return out.kind != BackupOutcome::Kind::Failed;

@@ -6,8 +6,8 @@ namespace pyt {
 
 struct AppContext;
 
-// Backs up the database file into the program folder's backup folder (once an hour) and tells
-// the user when the folder or its list cannot be written. Returns true when a copy exists.
+// Starts the hourly backup of the database file into the program folder's backup folder and
+// tells the user when the folder or its list cannot be written. Returns false only then.
 bool runBackup(AppContext &ctx, QWidget *parent);
 
 } // namespace pyt

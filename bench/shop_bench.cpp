@@ -1,0 +1,188 @@
+// The operations that once grew with the shop, each on the big shop and on the small one; the
+// ratio big / small of each is printed at the end of the run.
+
+#include "ratio.h"
+#include "shop_fixture.h"
+
+#include "db/textfmt.h"
+#include "finance/ledger_page.h"
+#include "maint/backup.h"
+#include "pos/sale_basket.h"
+#include "pos/sale_posting.h"
+#include "stock/category_tree_widget.h"
+#include "stock/inventory_page.h"
+#include "stock/stock_bill_page.h"
+#include "ui/suggest_list.h"
+
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+using namespace pyt;
+
+namespace {
+
+const ShopSize &sizeOf(const benchmark::State &state)
+{
+    return state.range(0) ? kBigShop : kSmallShop;
+}
+
+// A sale of ten lines, as the till posts it after F3.
+class Till
+{
+public:
+    explicit Till(ShopFixture &shop) : m_shop(shop) {}
+
+    void fillBasket()
+    {
+        SaleBasket basket(m_shop.db());
+        for (int i = 0; i < 10; ++i) {
+            const CodeLookup found = basket.lookup(m_shop.barcodeOf(m_next++ * 7919));
+            basket.addProduct(found.product, 1, false, billNumber(), QStringLiteral("Admin"));
+        }
+    }
+    bool post()
+    {
+        SalePosting posting(m_shop.db(), m_shop.dm().cardTypes(), QStringLiteral("铺易通"),
+                            QStringLiteral("Admin"));
+        SaleOrder order;
+        order.OutDanho = billNumber();
+        order.addsoft = order.yusoft = 100;
+        QStringList receipt;
+        Tfeitype card;
+        const bool ok = posting.AddOUtSainbinsql(order, receipt, card);
+        ++m_bill;
+        return ok;
+    }
+    QString billNumber() const
+    {
+        return QStringLiteral("OA29990101%1").arg(m_bill, 5, 10, QChar('0'));
+    }
+
+private:
+    ShopFixture &m_shop;
+    int m_next = 1;
+    int m_bill = 0;
+};
+
+void sale(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    Till till(shop);
+    for (auto _ : state) {
+        state.PauseTiming();
+        till.fillBasket();
+        state.ResumeTiming();
+        if (!till.post())
+            state.SkipWithError("posting failed");
+    }
+}
+
+// The first sale of an hour: the posting and the hourly copy the till asks for after it.
+void firstSaleOfHour(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    Till till(shop);
+    QDateTime hour(QDate(2030, 1, 1), QTime(8, 0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        till.fillBasket();
+        hour = hour.addSecs(3600);
+        state.ResumeTiming();
+        if (!till.post())
+            state.SkipWithError("posting failed");
+        backupDatabase(shop.home(), shop.dm().databasePath(), hour, &shop.db(),
+                       shop.dm().errorLogPath());
+    }
+}
+
+void ledgerShown(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    LedgerPage page(shop.ctx());
+    page.resize(1000, 600);
+    for (auto _ : state)
+        page.TabSheet5Show();
+}
+
+void stockBillsShown(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    StockBillPage page(shop.ctx());
+    page.resize(1000, 600);
+    for (auto _ : state)
+        page.TabSheet11Show();
+}
+
+void categoryClick(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    InventoryPage page(shop.ctx());
+    page.resize(1000, 600);
+    page.TabSheet4Show();
+    CategoryTreeWidget *tree = page.tree();
+    QTreeWidgetItem *leaf = tree->itemOfNode(tree->tree().indexOfCode(shop.leafCategory()));
+    QTreeWidgetItem *other = leaf->parent();
+    int i = 0;
+    for (auto _ : state) {
+        // Two nodes in turn: a click on the caption clicked last does nothing.
+        state.PauseTiming();
+        page.kucenTreeView2Click(other);
+        state.ResumeTiming();
+        page.kucenTreeView2Click(leaf);
+        ++i;
+    }
+}
+
+void inventorySearch(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    InventoryPage page(shop.ctx());
+    page.resize(1000, 600);
+    page.TabSheet4Show();
+    page.kufindEdit1->setText(state.range(1) ? QStringLiteral("键盘0015")
+                                             : ShopFixture::nameMissing());
+    for (auto _ : state)
+        page.findByName();
+}
+
+void keystroke(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    InventoryPage page(shop.ctx());
+    page.resize(1000, 600);
+    const QString typed = state.range(1) ? QStringLiteral("键盘00") : ShopFixture::nameMissing();
+    for (auto _ : state)
+        page.ListBox2->refill(typed);
+}
+
+void both(const char *name, void (*fn)(benchmark::State &), benchmark::TimeUnit unit,
+          std::vector<int64_t> extra = {})
+{
+    for (int big : {0, 1}) {
+        std::vector<int64_t> args{big};
+        args.insert(args.end(), extra.begin(), extra.end());
+        benchmark::RegisterBenchmark(name, fn)->Args(args)->Unit(unit);
+    }
+    std::string suffix;
+    for (int64_t e : extra)
+        suffix += "/" + std::to_string(e);
+    addRatio(std::string(name) + suffix + ": big / small", std::string(name) + "/1" + suffix,
+             std::string(name) + "/0" + suffix);
+}
+
+const bool registered = [] {
+    both("Shop/sale", sale, benchmark::kMillisecond);
+    both("Shop/first_sale_of_hour", firstSaleOfHour, benchmark::kMillisecond);
+    addRatio("Shop/first sale of the hour / any other sale (big)", "Shop/first_sale_of_hour/1",
+             "Shop/sale/1");
+    both("Shop/ledger_shown", ledgerShown, benchmark::kMillisecond);
+    both("Shop/stock_bills_shown", stockBillsShown, benchmark::kMillisecond);
+    both("Shop/category_click", categoryClick, benchmark::kMillisecond);
+    both("Shop/inventory_search", inventorySearch, benchmark::kMillisecond, {1});
+    both("Shop/inventory_search", inventorySearch, benchmark::kMillisecond, {0});
+    both("Shop/keystroke", keystroke, benchmark::kMillisecond, {1});
+    both("Shop/keystroke", keystroke, benchmark::kMillisecond, {0});
+    return true;
+}();
+
+} // namespace
