@@ -77,21 +77,59 @@ void sale(benchmark::State &state)
     }
 }
 
-// The first sale of an hour: the posting and the hourly copy the till asks for after it.
+// The first sale of an hour: the posting and the start of the hourly copy the till asks for
+// after it. The copy itself runs on a worker; it is waited for outside the measured time.
 void firstSaleOfHour(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
     Till till(shop);
+    BackupRunner &runner = shop.db().extension<BackupRunner>();
     QDateTime hour(QDate(2030, 1, 1), QTime(8, 0));
     for (auto _ : state) {
         state.PauseTiming();
+        runner.wait();
         till.fillBasket();
         hour = hour.addSecs(3600);
         state.ResumeTiming();
         if (!till.post())
             state.SkipWithError("posting failed");
-        backupDatabase(shop.home(), shop.dm().databasePath(), hour, &shop.db(),
-                       shop.dm().errorLogPath());
+        if (runner.start(shop.home(), hour, shop.dm().errorLogPath()).kind !=
+            BackupOutcome::Kind::Started)
+            state.SkipWithError("no copy started");
+    }
+    runner.wait();
+}
+
+// Sales while a copy is being made (each commit makes the copy start again).
+void saleDuringCopy(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    Till till(shop);
+    BackupRunner &runner = shop.db().extension<BackupRunner>();
+    runner.wait();
+    runner.start(shop.home(), QDateTime(QDate(2031, 1, 1), QTime(8, 0)), shop.dm().errorLogPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        till.fillBasket();
+        state.ResumeTiming();
+        if (!till.post())
+            state.SkipWithError("posting failed");
+    }
+    state.counters["copying_at_end"] = runner.running();
+    runner.wait();
+}
+
+// The hourly copy on its worker, start to checked file.
+void copyTime(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    BackupRunner &runner = shop.db().extension<BackupRunner>();
+    QDateTime hour(QDate(2032, 1, 1), QTime(8, 0));
+    for (auto _ : state) {
+        hour = hour.addSecs(3600);
+        runner.start(shop.home(), hour, shop.dm().errorLogPath());
+        if (!runner.wait())
+            state.SkipWithError("copy failed");
     }
 }
 
@@ -175,6 +213,14 @@ const bool registered = [] {
     both("Shop/first_sale_of_hour", firstSaleOfHour, benchmark::kMillisecond);
     addRatio("Shop/first sale of the hour / any other sale (big)", "Shop/first_sale_of_hour/1",
              "Shop/sale/1");
+    both("Shop/sale_during_copy", saleDuringCopy, benchmark::kMillisecond);
+    addRatio("Shop/sale while the hourly copy runs / any other sale (big)",
+             "Shop/sale_during_copy/1", "Shop/sale/1");
+    for (int big : {0, 1})
+        benchmark::RegisterBenchmark("Shop/copy_on_worker", copyTime)
+            ->Arg(big)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
     both("Shop/ledger_shown", ledgerShown, benchmark::kMillisecond);
     both("Shop/stock_bills_shown", stockBillsShown, benchmark::kMillisecond);
     both("Shop/category_click", categoryClick, benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "db/date_tree_query.h"
 
+#include "db/period.h"
+
 #include <QDebug>
 
 namespace pyt {
@@ -148,17 +150,16 @@ QString DateTreeQuery::condition(const DateTreeKey &key, QVariantList &params) c
     case DateTreeKey::Group:
         break;
     case DateTreeKey::Year:
-        parts << QStringLiteral("strftime('%Y', %1)=?").arg(d);
-        params << key.yearText();
-        break;
     case DateTreeKey::Month:
-        parts << QStringLiteral("strftime('%Y%m', %1)=?").arg(d);
-        params << key.yearMonthText();
+    case DateTreeKey::Day: {
+        const PeriodKind kind = key.level == DateTreeKey::Year    ? PeriodKind::Year
+                                : key.level == DateTreeKey::Month ? PeriodKind::Month
+                                                                  : PeriodKind::Day;
+        const SqlCondition period = periodCondition(d, kind, key.year, key.month, key.day);
+        parts << period.sql;
+        params << period.params;
         break;
-    case DateTreeKey::Day:
-        parts << QStringLiteral("strftime('%Y-%m-%d', %1)=?").arg(d);
-        params << key.dateText();
-        break;
+    }
     case DateTreeKey::Bill:
         parts << m_source.billColumn + QStringLiteral("=?");
         params << key.bill;

@@ -207,6 +207,18 @@ constexpr Upgrade kUpgrades[] = {
 // clang-format on
 static_assert(std::size(kUpgrades) == 41);
 
+// Indexes the pages' period, category and bill conditions need. Extra indexes change nothing an
+// older version of the program reads, so every file gets them; a table or column the file
+// lacks makes its statement fail, and it is skipped.
+constexpr const char *kIndexUpgrades[] = {
+    "CREATE INDEX IF NOT EXISTS Sainbin_bianma ON Sainbin (bianma)",
+    "CREATE INDEX IF NOT EXISTS Sainbin_cinputdate ON Sainbin (cinputdate)",
+    "CREATE INDEX IF NOT EXISTS saozizhongtable_sztypeDate ON saozizhongtable (sztype, cExOutdate)",
+    "CREATE INDEX IF NOT EXISTS OutSainbin_outDanHo ON OutSainbin (outDanHo)",
+    "CREATE INDEX IF NOT EXISTS OutSainbin_cExOutdate ON OutSainbin (cExOutdate)",
+    "CREATE INDEX IF NOT EXISTS Outdan_cExOutdate ON Outdan (cExOutdate)",
+};
+
 } // namespace
 
 void createAll(Database &db)
@@ -242,6 +254,9 @@ void runUpgrades(Database &db)
         db.execute(QStringLiteral("Delete from Saincatype where id=1"));
         seedCategoryRoot(db);
     }
+
+    for (const char *index : kIndexUpgrades)
+        db.execute(QString::fromLatin1(index));
 }
 
 const char *const *tableNames(int *count)

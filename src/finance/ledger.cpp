@@ -1,7 +1,9 @@
 #include "finance/ledger.h"
 
+#include "db/period.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
+#include "finance/stock_value.h"
 
 #include <map>
 
@@ -45,27 +47,7 @@ QString Ledger::typeName(const std::vector<std::pair<QString, int>> &types, int 
 
 int Ledger::refreshStockValue()
 {
-    Transaction tx(m_db);
-    m_db.exec(QStringLiteral("delete from saozizhongtable where sztype=?"), {kLedgerStockValue});
-    Statement bills(m_db, QStringLiteral("select max(DanHo), max(cinputdate), "
-                                         "sum(cinpujian*chensu) from Sainbin where chensu>0 "
-                                         "group by DanHo"));
-    Statement ins(m_db, QStringLiteral("insert into saozizhongtable (outDanHo,jioutDanHo,"
-                                       "saorufei,zizufei,cExOutdate,saoziOption,sztype,"
-                                       "YesDenLuMi,wanlin,danwei,bazu) "
-                                       "values ('-',?,?,0,?,?,?,'-','-','-','-')"));
-    int written = 0;
-    while (bills.step()) {
-        ins.reset();
-        // A line without a bill number still counts; its entry names no bill.
-        ins.bindAll({bills.isNull(0) ? QStringLiteral("-") : bills.text(0),
-                     roundCents(bills.number(2)), bills.value(1), QStringLiteral("库存收入"),
-                     kLedgerStockValue});
-        ins.exec();
-        ++written;
-    }
-    tx.commit();
-    return written;
+    return StockValueEntries(m_db).refresh();
 }
 
 LedgerTreeNode Ledger::buildTree()
@@ -125,18 +107,23 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
     case LedgerNodeKey::Root:
         return {all, {}};
     case LedgerNodeKey::Side:
-        return {all + (key.income ? QStringLiteral(" where sztype>49")
+        // Incomes are nearly the whole book: "+sztype" reads it in order instead of walking
+        // the type index; expenses are few and use it.
+        return {all + (key.income ? QStringLiteral(" where +sztype>49")
                                   : QStringLiteral(" where sztype<50")),
                 {}};
     case LedgerNodeKey::Type:
         return {all + QStringLiteral(" where sztype=?"), {key.sztype}};
     case LedgerNodeKey::Year:
-        return {all + QStringLiteral(" where sztype=? and strftime('%Y', cExOutdate)=?"),
-                {key.sztype, QString::number(key.year)}};
-    case LedgerNodeKey::Month:
-        return {all + QStringLiteral(" where sztype=? and strftime('%Y%m', cExOutdate)=?"),
-                {key.sztype,
-                 QStringLiteral("%1%2").arg(key.year).arg(key.month, 2, 10, QLatin1Char('0'))}};
+    case LedgerNodeKey::Month: {
+        const SqlCondition period =
+            key.level == LedgerNodeKey::Year
+                ? periodCondition(QStringLiteral("cExOutdate"), PeriodKind::Year, key.year)
+                : periodCondition(QStringLiteral("cExOutdate"), PeriodKind::Month, key.year,
+                                  key.month);
+        return {all + QStringLiteral(" where sztype=? and ") + period.sql,
+                QVariantList{key.sztype} + period.params};
+    }
     }
     return {all, {}};
 }

@@ -49,9 +49,10 @@ public:
     // The tree's name of a code: the first list entry with it, "-" when none.
     static QString typeName(const std::vector<std::pair<QString, int>> &types, int code);
 
-    // Replaces every stock-value entry (code 100) with one per stock-in bill that still has
-    // stock; the delete and the inserts commit together, so a failure keeps the old entries.
-    // Returns the number of entries written.
+    // Brings the stock-value entries (code 100, one per stock-in bill that still has stock) up
+    // to date: all of them at the first showing, afterwards those of the bills whose stock
+    // changed (see StockValueEntries). Deletes and inserts commit together, so a failure keeps
+    // the old entries. Returns the number of entries written.
     int refreshStockValue();
 
     // The tree, built from grouped queries: root "收入和支出", "收入情况", "支出情况", types,

@@ -1,5 +1,7 @@
 #include "stock/catalogue.h"
 
+#include "db/period.h"
+
 namespace pyt {
 
 QString likeEscaped(const QString &text)
@@ -81,18 +83,20 @@ std::vector<NameSuggestion> Catalogue::suggestNames(const QString &text, bool in
 
 BoundQuery Catalogue::inStock()
 {
-    return {QStringLiteral("select * from Sainbin where chensu>0"), {}};
+    return {QStringLiteral("select * from Sainbin where +chensu>0"), {}};
 }
 
 BoundQuery Catalogue::inStockUnder(const QString &categoryCode)
 {
-    return {QStringLiteral("select * from Sainbin where bianma like ? escape '\\' and chensu>0"),
-            {likeEscaped(categoryCode) + QLatin1Char('%')}};
+    const SqlCondition under = prefixCondition(QStringLiteral("bianma"), categoryCode);
+    return {QStringLiteral("select * from Sainbin where ") + under.sql +
+                QStringLiteral(" and +chensu>0"),
+            under.params};
 }
 
 BoundQuery Catalogue::inStockExactly(const QString &categoryCode)
 {
-    return {QStringLiteral("select * from Sainbin where bianma=? and chensu>0"), {categoryCode}};
+    return {QStringLiteral("select * from Sainbin where bianma=? and +chensu>0"), {categoryCode}};
 }
 
 } // namespace pyt

@@ -1,6 +1,7 @@
 #include "stock/stock_bills.h"
 
 #include "db/bill_numbers.h"
+#include "db/period.h"
 #include "db/textfmt.h"
 #include "finance/ledger.h"
 #include "finance/ledger_posting.h"
@@ -64,22 +65,29 @@ bool StockBills::addPendingBill(DateTreeNode &root, const QString &bill, const Q
 
 namespace {
 
-// The period condition on the product rows' stock-in time for a node, with its value.
-QString periodOf(const DateTreeKey &key, QVariantList &params)
+// The period of a node (a bill counts as its month) on a date column, with its values.
+QString periodOf(const DateTreeKey &key, QVariantList &params,
+                 const QString &column = QStringLiteral("cinputdate"))
 {
+    SqlCondition period;
     switch (key.level) {
     case DateTreeKey::Year:
-        params << key.yearText();
-        return QStringLiteral("strftime('%Y', cinputdate)=?");
+        period = periodCondition(column, PeriodKind::Year, key.year);
+        break;
     case DateTreeKey::Month:
     case DateTreeKey::Day:
     case DateTreeKey::Bill:
-        params << key.yearMonthText();
-        return QStringLiteral("strftime('%Y%m', cinputdate)=?");
+        period = periodCondition(column, PeriodKind::Month, key.year, key.month);
+        break;
     default:
         return {};
     }
+    params << period.params;
+    return period.sql;
 }
+
+// Nearly every row has stock: "+chensu" keeps the planner from walking the stock index.
+const QString kInStock = QStringLiteral("+chensu>0");
 
 BoundQuery linesWhere(QStringList parts, QVariantList params)
 {
@@ -94,7 +102,7 @@ BoundQuery linesWhere(QStringList parts, QVariantList params)
 double StockBills::stockValue(const DateTreeKey &key)
 {
     QVariantList params;
-    QString sql = QStringLiteral("select sum(cinpujian*chensu) from Sainbin where chensu>0");
+    QString sql = QStringLiteral("select sum(cinpujian*chensu) from Sainbin where ") + kInStock;
     const QString period = periodOf(key, params);
     if (!period.isEmpty())
         sql += QStringLiteral(" and ") + period;
@@ -107,7 +115,7 @@ BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
     QStringList parts;
     QVariantList params;
     if (!all)
-        parts << QStringLiteral("chensu>0");
+        parts << kInStock;
     if (key.level == DateTreeKey::Bill) {
         parts << QStringLiteral("DanHo=?");
         params << key.bill;
@@ -124,13 +132,9 @@ BoundQuery StockBills::billRows(const DateTreeKey &key)
     QVariantList params{kLedgerStockInExpense};
     switch (key.level) {
     case DateTreeKey::Year:
-        sql += QStringLiteral(" and strftime('%Y', cExOutdate)=?");
-        params << key.yearText();
-        break;
     case DateTreeKey::Month:
     case DateTreeKey::Day:
-        sql += QStringLiteral(" and strftime('%Y%m', cExOutdate)=?");
-        params << key.yearMonthText();
+        sql += QStringLiteral(" and ") + periodOf(key, params, QStringLiteral("cExOutdate"));
         break;
     case DateTreeKey::Bill:
         sql += QStringLiteral(" and jioutDanHo=?");
@@ -147,7 +151,7 @@ BoundQuery StockBills::billLines(const DateTreeKey &node, const QString &bill, b
     QStringList parts;
     QVariantList params;
     if (!all)
-        parts << QStringLiteral("chensu>0");
+        parts << kInStock;
     parts << QStringLiteral("DanHo=?");
     params << bill;
     const QString period = periodOf(node, params);

@@ -42,20 +42,29 @@ TEST_F(LedgerTest, EmptyLedgerShowsBothSidesAndAZeroBalance)
     EXPECT_EQ(balanceText(ledger.balance(root.children[0].key)), "收支：0元");
 }
 
-TEST_F(LedgerTest, StockValueIsReplacedAtEveryShowing)
+TEST_F(LedgerTest, StockValueIsBookedOnceAndKeptUntilStockChanges)
 {
     addProduct("1", "A", "笔", 5, 4, 2.5); // bill SA20260101001, value 10
     addProduct("2", "B", "纸", 5, 0, 100); // sold out: no value
     db().exec("update Sainbin set DanHo='SA20260102001' where cbiho='B'");
     Ledger ledger(db());
-    for (int showing = 0; showing < 3; ++showing)
-        EXPECT_EQ(ledger.refreshStockValue(), 1);
-    const auto rows = db().rows("select jioutDanHo, saorufei, saoziOption from saozizhongtable "
-                                "where sztype=100");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    const QVariant id = db().scalar("select ID from saozizhongtable where sztype=100");
+    // Nothing changed: nothing is written again, and no entry is added.
+    EXPECT_EQ(ledger.refreshStockValue(), 0);
+    EXPECT_EQ(ledger.refreshStockValue(), 0);
+    const auto rows = db().rows("select ID, jioutDanHo, saorufei, saoziOption from "
+                                "saozizhongtable where sztype=100");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].toString(), "SA20260101001");
-    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 10);
-    EXPECT_EQ(rows[0][2].toString(), "库存收入");
+    EXPECT_EQ(rows[0][0], id);
+    EXPECT_EQ(rows[0][1].toString(), "SA20260101001");
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 10);
+    EXPECT_EQ(rows[0][3].toString(), "库存收入");
+
+    db().exec("update Sainbin set chensu=chensu-1 where cbiho='A'");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 7.5);
 }
 
 TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
@@ -63,10 +72,17 @@ TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
     addProduct("1", "A", "笔", 5, 4, 2.5);
     Ledger ledger(db());
     ledger.refreshStockValue();
+    db().exec("update Sainbin set chensu=3");
     db().exec("create trigger refuse before insert on saozizhongtable "
               "begin select raise(abort, 'full'); end");
     EXPECT_THROW(ledger.refreshStockValue(), DbError);
-    EXPECT_EQ(db().scalar("select count(*) from saozizhongtable where sztype=100").toInt(), 1);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 10);
+    // The change stays noted: the next refresh books it.
+    db().exec("drop trigger refuse");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 7.5);
 }
 
 TEST_F(LedgerTest, TwoPostingsToOneBillKeepTheFirstCodeAndItem)

@@ -366,12 +366,35 @@ TEST_F(SchemaTest, SecondRunChangesNothing)
               QString::fromUtf8("改名"));
 }
 
-TEST_F(SchemaTest, UpgradesOnANewDatabaseFindEveryColumn)
+// The indexes the pages' period, category and bill conditions use, added to files of any age.
+const QStringList kPageIndexes = {
+    "Outdan_cExOutdate(cExOutdate)",  "OutSainbin_cExOutdate(cExOutdate)",
+    "OutSainbin_outDanHo(outDanHo)",  "Sainbin_bianma(bianma)",
+    "Sainbin_cinputdate(cinputdate)", "saozizhongtable_sztypeDate(sztype,cExOutdate)",
+};
+
+TEST_F(SchemaTest, UpgradesOnANewDatabaseFindEveryColumnAndAddThePageIndexes)
 {
     pyt::schema::createAll(m_db);
     const auto before = snapshot();
     pyt::schema::runUpgrades(m_db);
-    EXPECT_EQ(snapshot(), before);
+    auto after = snapshot();
+    QStringList added;
+    for (auto it = after.begin(); it != after.end();) {
+        if (before.count(it->first)) {
+            ++it;
+            continue;
+        }
+        const QString name = it->first.section(QLatin1Char(':'), 1, 1);
+        added << name + QLatin1Char('(') + indexColumns(name).join(QLatin1Char(',')) +
+                     QLatin1Char(')');
+        it = after.erase(it);
+    }
+    EXPECT_EQ(after, before);
+    added.sort();
+    QStringList expected = kPageIndexes;
+    expected.sort();
+    EXPECT_EQ(added, expected);
 }
 
 // ---- An older file ------------------------------------------------------------------------------
@@ -456,6 +479,15 @@ TEST_F(OldDatabaseTest, MissingColumnsAreAddedAndFilled)
         for (const QVariantList &v : values)
             EXPECT_EQ(v.value(0).toString(), c.expected.toString());
     }
+}
+
+TEST_F(OldDatabaseTest, PageIndexesOnTheColumnsTheFileHas)
+{
+    pyt::schema::runUpgrades(m_db);
+    // The old product table has a category code after the upgrade, but no stock-in time.
+    EXPECT_EQ(names(QStringLiteral("select name from sqlite_master where type='index' "
+                                   "order by name")),
+              QStringList({"Sainbin_bianma"}));
 }
 
 TEST_F(OldDatabaseTest, ProductsAddedAfterTheUpgradeAreNotOffersOrNew)
