@@ -14,6 +14,7 @@
 #include "stock/stock_bill_page.h"
 #include "ui/suggest_list.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -133,64 +134,88 @@ void copyTime(benchmark::State &state)
     }
 }
 
+// A page shown on screen: each measured step ends with the page painted.
+template <class Page> struct Shown
+{
+    explicit Shown(ShopFixture &shop) : page(shop.ctx())
+    {
+        page.resize(1000, 600);
+        page.show();
+        QApplication::processEvents();
+    }
+    void paint() { page.repaint(); }
+    Page page;
+};
+
+// The ledger page shown after a sale (so the stock changed since it was shown last).
 void ledgerShown(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
-    LedgerPage page(shop.ctx());
-    page.resize(1000, 600);
-    for (auto _ : state)
-        page.TabSheet5Show();
+    Shown<LedgerPage> shown(shop);
+    Till till(shop);
+    for (auto _ : state) {
+        state.PauseTiming();
+        till.fillBasket();
+        till.post();
+        state.ResumeTiming();
+        shown.page.TabSheet5Show();
+        shown.paint();
+    }
 }
 
 void stockBillsShown(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
-    StockBillPage page(shop.ctx());
-    page.resize(1000, 600);
-    for (auto _ : state)
-        page.TabSheet11Show();
+    Shown<StockBillPage> shown(shop);
+    for (auto _ : state) {
+        shown.page.TabSheet11Show();
+        shown.paint();
+    }
 }
 
 void categoryClick(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
-    InventoryPage page(shop.ctx());
-    page.resize(1000, 600);
+    Shown<InventoryPage> shown(shop);
+    InventoryPage &page = shown.page;
     page.TabSheet4Show();
     CategoryTreeWidget *tree = page.tree();
     QTreeWidgetItem *leaf = tree->itemOfNode(tree->tree().indexOfCode(shop.leafCategory()));
     QTreeWidgetItem *other = leaf->parent();
-    int i = 0;
     for (auto _ : state) {
         // Two nodes in turn: a click on the caption clicked last does nothing.
         state.PauseTiming();
         page.kucenTreeView2Click(other);
         state.ResumeTiming();
         page.kucenTreeView2Click(leaf);
-        ++i;
+        shown.paint();
     }
 }
 
 void inventorySearch(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
-    InventoryPage page(shop.ctx());
-    page.resize(1000, 600);
+    Shown<InventoryPage> shown(shop);
+    InventoryPage &page = shown.page;
     page.TabSheet4Show();
     page.kufindEdit1->setText(state.range(1) ? QStringLiteral("键盘0015")
                                              : ShopFixture::nameMissing());
-    for (auto _ : state)
+    for (auto _ : state) {
         page.findByName();
+        shown.paint();
+    }
 }
 
+// One keystroke in the inventory page's name box: the suggestions for the text typed so far.
 void keystroke(benchmark::State &state)
 {
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
-    InventoryPage page(shop.ctx());
-    page.resize(1000, 600);
+    Shown<InventoryPage> shown(shop);
     const QString typed = state.range(1) ? QStringLiteral("键盘00") : ShopFixture::nameMissing();
-    for (auto _ : state)
-        page.ListBox2->refill(typed);
+    for (auto _ : state) {
+        shown.page.ListBox2->refill(typed);
+        shown.paint();
+    }
 }
 
 void both(const char *name, void (*fn)(benchmark::State &), benchmark::TimeUnit unit,

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "finance/ledger.h"
+#include "stock/name_index.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -254,11 +255,18 @@ ShopFixture::ShopFixture(const ShopSize &size)
     const QString cached = cachedHome(size);
     if (!QFile::exists(cached + QStringLiteral("/complete")))
         generate(size, cached);
+    {
+        // The cached shop follows the upgrade list once, not every run.
+        TDataModule1 upgraded(cached);
+        upgraded.start();
+    }
     if (!copyFolder(cached, m_dir.path()))
         qFatal("cannot copy the %s shop", size.name);
     m_dm = std::make_unique<TDataModule1>(m_dir.path());
     if (m_dm->start() != TDataModule1::StartState::Ready)
         qFatal("cannot open the %s shop", size.name);
+    // As the program does while its login dialog waits.
+    m_dm->db().extension<NameIndex>().load();
     m_ctx = std::make_unique<AppContext>(*m_dm);
     m_ctx->currentUser = QStringLiteral("Admin");
 }

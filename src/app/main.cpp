@@ -3,6 +3,7 @@
 #include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "stock/name_index.h"
 #include "ui/print_output.h"
 #include "ui/registry.h"
 
@@ -12,6 +13,7 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <cstring>
 
 namespace {
@@ -81,5 +83,13 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
+    // The product names go into memory while the login dialog waits, not at the first keystroke.
+    QTimer::singleShot(300, &mainForm, [&dataModule] {
+        try {
+            dataModule.db().extension<pyt::NameIndex>().load();
+        } catch (const pyt::DbError &e) {
+            dataModule.logError(e.message());
+        }
+    });
     return QApplication::exec();
 }

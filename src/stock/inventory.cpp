@@ -17,10 +17,9 @@ BoundQuery Inventory::byCategory(const QString &code, bool isRoot, bool showAll)
             under.params};
 }
 
-BoundQuery Inventory::byName(const QString &text)
+BoundQuery Inventory::byName(Database &db, const QString &text)
 {
-    return {QStringLiteral("select * from Sainbin where chensu>0 and cName like ? escape '\\'"),
-            {likeContains(text)}};
+    return Catalogue(db).nameSearch(text, true);
 }
 
 GridColumns Inventory::columns()
