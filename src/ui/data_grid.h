@@ -64,6 +64,8 @@ public:
     double footerSum(const QString &field) const;
     // Where a footer cell is drawn, in the grid's coordinates (empty when scrolled out of sight).
     QRect footerCellRect(int column) const;
+    // The text the footer cell showed when it was last painted ("…" where it had to cut).
+    QString footerTextShown(int column) const;
     // Recomputes the sums (done after each query change).
     void updateFooter();
 
@@ -83,6 +85,8 @@ private:
     void showAllFields();
     void placeFooter();
     int footerHeight() const;
+    // Widens columns so footer texts and figures in the rows [first, last] show whole.
+    void fitFigures(int first, int last);
 
     QPointer<QueryModel> m_model;
     std::unique_ptr<QueryModel> m_ownModel;
@@ -95,6 +99,9 @@ private:
     bool m_inGeometry = false;
     bool m_autoColumns = false; // columns taken from the query's fields
     QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_rowsConnection;
+    friend class GridFooter;
+    std::map<int, QString> m_footerShown; // view column -> text as last painted
 };
 
 } // namespace pyt
