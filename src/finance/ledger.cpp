@@ -6,6 +6,7 @@
 #include "finance/stock_value.h"
 
 #include <map>
+#include <set>
 
 namespace pyt {
 
@@ -50,6 +51,62 @@ int Ledger::refreshStockValue()
     return StockValueEntries(m_db).refresh();
 }
 
+namespace {
+
+// The (year, month) of every period that has entries of a code, ascending, read by seeking
+// through the (sztype, cExOutdate) index from month to month: a few reads per month, however
+// many entries each month holds. Months are those of the period conditions: texts from
+// "yyyy-mm-01" up to "yyyy-mm-32", and dates stored as numbers by strftime.
+std::vector<std::pair<int, int>> monthsOf(Database &db, int code)
+{
+    std::set<std::pair<int, int>> months;
+    Statement numbers(db, QStringLiteral("select distinct strftime('%Y-%m', cExOutdate) from "
+                                         "saozizhongtable where sztype=? and cExOutdate<''"));
+    numbers.bind(1, code);
+    while (numbers.step()) {
+        const QString ym = numbers.text(0);
+        bool okYear = false;
+        bool okMonth = false;
+        const int year = ym.left(4).toInt(&okYear);
+        const int month = ym.mid(5).toInt(&okMonth);
+        if (okYear && okMonth)
+            months.insert({year, month});
+    }
+    Statement from(db, QStringLiteral("select min(cExOutdate) from saozizhongtable "
+                                      "where sztype=? and cExOutdate>=?"));
+    Statement after(db, QStringLiteral("select min(cExOutdate) from saozizhongtable "
+                                       "where sztype=? and cExOutdate>?"));
+    QString cursor = QStringLiteral("");
+    bool inclusive = true;
+    for (;;) {
+        Statement &next = inclusive ? from : after;
+        next.reset();
+        next.bindAll({code, cursor});
+        if (!next.step() || next.isNull(0))
+            break;
+        const QString found = next.text(0);
+        const QString ym = found.left(7);
+        bool okYear = false;
+        bool okMonth = false;
+        const int year = ym.left(4).toInt(&okYear);
+        const int month = ym.mid(5).toInt(&okMonth);
+        const bool dated = okYear && okMonth && ym.size() == 7 && ym[4] == QLatin1Char('-') &&
+                           month >= 1 && month <= 12 && found >= ym + QStringLiteral("-01") &&
+                           found < ym + QStringLiteral("-32");
+        if (dated) {
+            months.insert({year, month});
+            cursor = ym + QStringLiteral("-32");
+            inclusive = true;
+        } else {
+            cursor = found; // not a date: past it and its equals
+            inclusive = false;
+        }
+    }
+    return {months.begin(), months.end()};
+}
+
+} // namespace
+
 LedgerTreeNode Ledger::buildTree()
 {
     LedgerTreeNode root{{}, QStringLiteral("收入和支出"), {}};
@@ -59,43 +116,37 @@ LedgerTreeNode Ledger::buildTree()
     root.children.push_back({out, QStringLiteral("支出情况"), {}});
     const auto types = fsantypes();
 
-    std::map<int, std::pair<int, size_t>> typeNodes; // code -> side, place under it
-    Statement codes(m_db, QStringLiteral("select sztype from saozizhongtable "
-                                         "group by sztype order by sztype"));
-    while (codes.step()) {
-        const int code = int(codes.integer(0));
+    // The codes present, one index seek each.
+    std::vector<int> codes;
+    Statement nextCode(m_db, QStringLiteral("select min(sztype) from saozizhongtable "
+                                            "where sztype>?"));
+    Statement firstCode(m_db, QStringLiteral("select min(sztype) from saozizhongtable"));
+    for (Statement *st = &firstCode; st->step() && !st->isNull(0);) {
+        const QVariant code = st->value(0);
+        codes.push_back(code.toInt());
+        nextCode.reset();
+        nextCode.bind(1, code);
+        st = &nextCode;
+    }
+    for (const int code : codes) {
         LedgerTreeNode &side = root.children[isIncomeType(code) ? 0 : 1];
         LedgerNodeKey key{LedgerNodeKey::Type, isIncomeType(code), code};
         side.children.push_back({key, typeName(types, code), {}});
-        typeNodes[code] = {isIncomeType(code) ? 0 : 1, side.children.size() - 1};
-    }
-    // One date conversion per row and a distinct set instead of sorting every row.
-    Statement months(m_db, QStringLiteral("select sztype, ym from (select distinct sztype, "
-                                          "strftime('%Y-%m', cExOutdate) ym "
-                                          "from saozizhongtable where cExOutdate is not null) "
-                                          "order by sztype, ym"));
-    while (months.step()) {
-        const auto it = typeNodes.find(int(months.integer(0)));
-        const QString ym = months.text(1);
-        bool okYear = false;
-        bool okMonth = false;
-        const int year = ym.left(4).toInt(&okYear);
-        const int month = ym.mid(5).toInt(&okMonth);
-        if (it == typeNodes.end() || !okYear || !okMonth)
-            continue; // not a date: no period to file it under
-        LedgerTreeNode &type = root.children[it->second.first].children[it->second.second];
-        const QString yearText = QString::number(year);
-        if (type.children.empty() || type.children.back().text != yearText) {
-            LedgerNodeKey key = type.key;
-            key.level = LedgerNodeKey::Year;
-            key.year = year;
-            type.children.push_back({key, yearText, {}});
+        LedgerTreeNode &type = side.children.back();
+        for (const auto &[year, month] : monthsOf(m_db, code)) {
+            const QString yearText = QString::number(year);
+            if (type.children.empty() || type.children.back().text != yearText) {
+                LedgerNodeKey y = type.key;
+                y.level = LedgerNodeKey::Year;
+                y.year = year;
+                type.children.push_back({y, yearText, {}});
+            }
+            LedgerTreeNode &yearNode = type.children.back();
+            LedgerNodeKey m = yearNode.key;
+            m.level = LedgerNodeKey::Month;
+            m.month = month;
+            yearNode.children.push_back({m, QString::number(month) + QStringLiteral(" 月"), {}});
         }
-        LedgerTreeNode &yearNode = type.children.back();
-        LedgerNodeKey key = yearNode.key;
-        key.level = LedgerNodeKey::Month;
-        key.month = month;
-        yearNode.children.push_back({key, QString::number(month) + QStringLiteral(" 月"), {}});
     }
     return root;
 }

@@ -135,6 +135,55 @@ TEST_F(LedgerTest, TreeFilesEachTypeByYearAndMonth)
     EXPECT_EQ(balanceText(ledger.balance(march)), "收支：-65元");
 }
 
+TEST_F(LedgerTest, TreeMonthsAreTheGroupedMonthsAndEachListsItsEntries)
+{
+    const struct
+    {
+        int type;
+        QVariant when;
+    } rows[] = {
+        {50, "2024-02-29 23:59:59"},
+        {50, "2024-02-29"},
+        {50, "2024-03-01 00:00:00"},
+        {50, "2023-12-31 23:59:59"},
+        {50, "2024-01-01T00:00"},
+        {50, "-"},
+        {50, QVariant()},
+        {50, 2460400.5},
+        {7, qlonglong(2460000)},
+        {7, "2024-12-31 23:59:59"},
+        {7, "2025-01-01 00:00:00"},
+        {7, ""},
+        {9, "2024-03-15 10:00:00.5"},
+        {9, "2024-03-15 10:00:00Z"},
+    };
+    for (const auto &r : rows)
+        db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,cExOutdate,sztype) "
+                  "values ('-','B',1,?,?)",
+                  {r.when, r.type});
+    Ledger ledger(db());
+    const LedgerTreeNode root = ledger.buildTree();
+    QStringList months;
+    for (const LedgerTreeNode &side : root.children)
+        for (const LedgerTreeNode &type : side.children)
+            for (const LedgerTreeNode &year : type.children)
+                for (const LedgerTreeNode &month : year.children) {
+                    months << QString("%1:%2-%3")
+                                  .arg(month.key.sztype)
+                                  .arg(month.key.year)
+                                  .arg(month.key.month, 2, 10, QChar('0'));
+                    EXPECT_GT(rowsOf(month.key), 0) << months.back().toStdString();
+                }
+    QStringList grouped;
+    for (const auto &row : db().rows("select distinct sztype||':'||strftime('%Y-%m', cExOutdate) "
+                                     "from saozizhongtable where strftime('%Y-%m', cExOutdate) "
+                                     "is not null"))
+        grouped << row.value(0).toString();
+    grouped.sort();
+    months.sort();
+    EXPECT_EQ(months, grouped);
+}
+
 TEST(LedgerTypeText, NamesKnownCodesOnly)
 {
     EXPECT_EQ(Ledger::typeText(7), "进货支出");
