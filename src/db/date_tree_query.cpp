@@ -73,6 +73,10 @@ namespace {
 
 DateTreeNode &childFor(DateTreeNode &parent, DateTreeKey key, const QString &text)
 {
+    // Rows come in date order: the node wanted is nearly always the last one made.
+    if (!parent.children.empty() && parent.children.back().key.level == key.level &&
+        parent.children.back().text == text)
+        return parent.children.back();
     for (DateTreeNode &c : parent.children)
         if (c.key.level == key.level && c.text == text)
             return c;
@@ -155,7 +159,9 @@ QString DateTreeQuery::condition(const DateTreeKey &key, QVariantList &params) c
         const PeriodKind kind = key.level == DateTreeKey::Year    ? PeriodKind::Year
                                 : key.level == DateTreeKey::Month ? PeriodKind::Month
                                                                   : PeriodKind::Day;
-        const SqlCondition period = periodCondition(d, kind, key.year, key.month, key.day);
+        const bool numbers =
+            holdsNumberDates(m_db, m_source.table, d, m_source.where, m_source.params);
+        const SqlCondition period = periodCondition(d, kind, key.year, key.month, key.day, numbers);
         parts << period.sql;
         params << period.params;
         break;

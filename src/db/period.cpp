@@ -1,8 +1,11 @@
 #include "db/period.h"
 
+#include "db/database.h"
+
 namespace pyt {
 
-SqlCondition periodCondition(const QString &column, PeriodKind kind, int year, int month, int day)
+SqlCondition periodCondition(const QString &column, PeriodKind kind, int year, int month, int day,
+                             bool numbers)
 {
     const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     const QString m = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
@@ -35,9 +38,20 @@ SqlCondition periodCondition(const QString &column, PeriodKind kind, int year, i
         value = from;
         break;
     }
+    if (!numbers)
+        return {QStringLiteral("(%1>=? and %1<?)").arg(column), {from, below}};
     return {QStringLiteral("((%1>=? and %1<?) or (%1<'' and strftime('%2', %1)=?))")
                 .arg(column, format),
             {from, below, value}};
+}
+
+bool holdsNumberDates(Database &db, const QString &table, const QString &column,
+                      const QString &where, const QVariantList &params)
+{
+    const QString sql =
+        QStringLiteral("select 1 from %1 where %2%3<'' limit 1")
+            .arg(table, where.isEmpty() ? QString() : where + QStringLiteral(" and "), column);
+    return db.scalar(sql, params).isValid();
 }
 
 SqlCondition prefixCondition(const QString &column, const QString &prefix)

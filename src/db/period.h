@@ -5,6 +5,8 @@
 
 namespace pyt {
 
+class Database;
+
 // A condition with its bound values, to join into a where clause.
 struct SqlCondition
 {
@@ -21,8 +23,15 @@ enum class PeriodKind { Year, Month, Day };
 // and as texts that start with the padded date (with or without a time, "T", fractions, "Z").
 // Texts strftime reads otherwise (a time alone, "now", a zone offset across midnight, a lower
 // case "t") or cannot read (an unpadded day) are the only ones that may differ.
+// Without `numbers` (no row of the column holds a number) the condition is the range alone,
+// which the planner answers from an index whatever other index competes.
 SqlCondition periodCondition(const QString &column, PeriodKind kind, int year, int month = 1,
-                             int day = 1);
+                             int day = 1, bool numbers = true);
+
+// True when a date column holds a date stored as a number among the rows `where` selects
+// (an index seek where the column leads one after the where's equalities).
+bool holdsNumberDates(Database &db, const QString &table, const QString &column,
+                      const QString &where = {}, const QVariantList &params = {});
 
 // Codes that start with `prefix` (a category with everything below it), as a range an index
 // on the column can answer; letters and wildcard characters match only themselves.

@@ -24,9 +24,10 @@ QString quoted(const QString &name)
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
-bool QueryModel::setQuery(const QString &sql, const QVariantList &params)
+bool QueryModel::setQuery(const QString &sql, const QVariantList &params, const QString &totalsSql)
 {
     m_sql = trimmedStatement(sql);
+    m_totalsSql = trimmedStatement(totalsSql);
     m_params = params;
     return run();
 }
@@ -40,6 +41,7 @@ void QueryModel::clear()
 {
     beginResetModel();
     m_sql.clear();
+    m_totalsSql.clear();
     m_params.clear();
     m_error.clear();
     m_fields.clear();
@@ -159,9 +161,9 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
         parts << (i < 0 ? QStringLiteral("0") : QStringLiteral("sum(%1)").arg(quoted(m_fields[i])));
     }
     try {
-        const auto rows = m_db.rows(
-            QStringLiteral("select %1 from (%2)").arg(parts.join(QLatin1Char(',')), m_sql),
-            m_params);
+        const auto rows = m_db.rows(QStringLiteral("select %1 from (%2)")
+                                        .arg(parts.join(QLatin1Char(',')), totalsStatement()),
+                                    m_params);
         if (!rows.empty())
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = rows.front()[int(i)].toDouble();
@@ -181,7 +183,8 @@ qint64 QueryModel::totalRows() const
     if (!isActive())
         return 0;
     try {
-        return m_db.scalar(QStringLiteral("select count(*) from (%1)").arg(m_sql), m_params)
+        return m_db
+            .scalar(QStringLiteral("select count(*) from (%1)").arg(totalsStatement()), m_params)
             .toLongLong();
     } catch (const DbError &) {
         return m_rows.size();

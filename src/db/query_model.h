@@ -20,7 +20,10 @@ public:
     explicit QueryModel(Database &db, QObject *parent = nullptr);
 
     // Runs a statement; values are bound by position. Errors leave the model empty (see lastError).
-    bool setQuery(const QString &sql, const QVariantList &params = {});
+    // `totalsSql`, when given, selects the same rows with the same values in a form the planner
+    // sums faster (an index that holds the figures); sums and counts read it instead.
+    bool setQuery(const QString &sql, const QVariantList &params = {},
+                  const QString &totalsSql = {});
     // Runs the current statement again (after the tables changed).
     bool refresh();
     // Forgets the statement: no rows, no fields.
@@ -72,7 +75,10 @@ private:
     void fetchPage();
 
     Database &m_db;
+    QString totalsStatement() const { return m_totalsSql.isEmpty() ? m_sql : m_totalsSql; }
+
     QString m_sql;
+    QString m_totalsSql;
     QVariantList m_params;
     QString m_error;
     QStringList m_fields;

@@ -212,8 +212,12 @@ static_assert(std::size(kUpgrades) == 41);
 // lacks makes its statement fail, and it is skipped.
 constexpr const char *kIndexUpgrades[] = {
     "CREATE INDEX IF NOT EXISTS Sainbin_bianma ON Sainbin (bianma)",
-    "CREATE INDEX IF NOT EXISTS Sainbin_cinputdate ON Sainbin (cinputdate)",
-    "CREATE INDEX IF NOT EXISTS saozizhongtable_sztypeDate ON saozizhongtable (sztype, cExOutdate)",
+    // The stock-in time, with the figures the purchase page sums over a period.
+    "CREATE INDEX IF NOT EXISTS Sainbin_cinputdate ON Sainbin "
+    "(cinputdate, chensu, cinpujian, cinputsu, zhoncinpu)",
+    // Type and date, with the bill and amounts its trees and footers read.
+    "CREATE INDEX IF NOT EXISTS saozizhongtable_sztypeDate ON saozizhongtable "
+    "(sztype, cExOutdate, jioutDanHo, saorufei, zizufei)",
     "CREATE INDEX IF NOT EXISTS OutSainbin_outDanHo ON OutSainbin (outDanHo)",
     "CREATE INDEX IF NOT EXISTS OutSainbin_cExOutdate ON OutSainbin (cExOutdate)",
     "CREATE INDEX IF NOT EXISTS Outdan_cExOutdate ON Outdan (cExOutdate)",

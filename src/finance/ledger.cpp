@@ -158,20 +158,25 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
     case LedgerNodeKey::Root:
         return {all, {}};
     case LedgerNodeKey::Side:
-        // Incomes are nearly the whole book: "+sztype" reads it in order instead of walking
-        // the type index; expenses are few and use it.
-        return {all + (key.income ? QStringLiteral(" where +sztype>49")
-                                  : QStringLiteral(" where sztype<50")),
-                {}};
+        // Incomes are nearly the whole book: "+sztype" reads its rows in order instead of
+        // walking the type index for each; their sums come from that index, which holds the
+        // amounts. Expenses are few and use it for both.
+        if (key.income)
+            return {all + QStringLiteral(" where +sztype>49"),
+                    {},
+                    all + QStringLiteral(" where sztype>49")};
+        return {all + QStringLiteral(" where sztype<50"), {}};
     case LedgerNodeKey::Type:
         return {all + QStringLiteral(" where sztype=?"), {key.sztype}};
     case LedgerNodeKey::Year:
     case LedgerNodeKey::Month: {
+        const QString date = QStringLiteral("cExOutdate");
+        const bool numbers = holdsNumberDates(m_db, QStringLiteral("saozizhongtable"), date,
+                                              QStringLiteral("sztype=?"), {key.sztype});
         const SqlCondition period =
             key.level == LedgerNodeKey::Year
-                ? periodCondition(QStringLiteral("cExOutdate"), PeriodKind::Year, key.year)
-                : periodCondition(QStringLiteral("cExOutdate"), PeriodKind::Month, key.year,
-                                  key.month);
+                ? periodCondition(date, PeriodKind::Year, key.year, 1, 1, numbers)
+                : periodCondition(date, PeriodKind::Month, key.year, key.month, 1, numbers);
         return {all + QStringLiteral(" where sztype=? and ") + period.sql,
                 QVariantList{key.sztype} + period.params};
     }
@@ -182,8 +187,8 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
 double Ledger::balance(const LedgerNodeKey &key)
 {
     const LedgerQuery q = nodeQuery(key);
-    Statement st(m_db, QStringLiteral("select total(saorufei)-total(zizufei) from (") + q.sql +
-                           QStringLiteral(")"));
+    Statement st(m_db, QStringLiteral("select total(saorufei)-total(zizufei) from (") +
+                           (q.totalsSql.isEmpty() ? q.sql : q.totalsSql) + QStringLiteral(")"));
     st.bindAll(q.params);
     return st.step() ? roundCents(st.number(0)) : 0.0;
 }

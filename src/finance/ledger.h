@@ -33,6 +33,7 @@ struct LedgerQuery
 {
     QString sql;
     QVariantList params;
+    QString totalsSql; // the same rows for sums, when the planner sums them faster so
 };
 
 // The shop's book `saozizhongtable` as the ledger page reads it.
@@ -60,7 +61,7 @@ public:
     LedgerTreeNode buildTree();
 
     // The entries of a node.
-    static LedgerQuery nodeQuery(const LedgerNodeKey &key);
+    LedgerQuery nodeQuery(const LedgerNodeKey &key);
     // Income less expense over a node's entries, rounded to cents.
     double balance(const LedgerNodeKey &key);
 

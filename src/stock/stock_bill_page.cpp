@@ -163,10 +163,10 @@ void StockBillPage::jinTreeView1Click()
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
     m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
-    const BoundQuery lines = StockBills::productLines(key, CheckBox1->isChecked());
+    const BoundQuery lines = bills.productLines(key, CheckBox1->isChecked());
     rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
     setCount();
-    const BoundQuery rows = StockBills::billRows(key);
+    const BoundQuery rows = bills.billRows(key);
     jinGridEh2->setQuery(m_ctx.db(), rows.sql, rows.params);
     if (key.level != DateTreeKey::Bill)
         return;
@@ -186,7 +186,7 @@ void StockBillPage::jinGridEh2CellClick()
     if (!jinTreeView1->currentItem() || bill.isEmpty())
         return;
     const DateTreeKey key = jinTreeView1->currentKey();
-    const BoundQuery q = StockBills::billLines(key, bill, CheckBox1->isChecked());
+    const BoundQuery q = StockBills(m_ctx.db()).billLines(key, bill, CheckBox1->isChecked());
     rudbgrid1->setQuery(m_ctx.db(), q.sql, q.params);
     if (key.level != DateTreeKey::Root)
         setCount();

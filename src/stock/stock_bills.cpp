@@ -65,19 +65,17 @@ bool StockBills::addPendingBill(DateTreeNode &root, const QString &bill, const Q
 
 namespace {
 
-// The period of a node (a bill counts as its month) on a date column, with its values.
-QString periodOf(const DateTreeKey &key, QVariantList &params,
-                 const QString &column = QStringLiteral("cinputdate"))
+QString periodOf(const DateTreeKey &key, QVariantList &params, const QString &column, bool numbers)
 {
     SqlCondition period;
     switch (key.level) {
     case DateTreeKey::Year:
-        period = periodCondition(column, PeriodKind::Year, key.year);
+        period = periodCondition(column, PeriodKind::Year, key.year, 1, 1, numbers);
         break;
     case DateTreeKey::Month:
     case DateTreeKey::Day:
     case DateTreeKey::Bill:
-        period = periodCondition(column, PeriodKind::Month, key.year, key.month);
+        period = periodCondition(column, PeriodKind::Month, key.year, key.month, 1, numbers);
         break;
     default:
         return {};
@@ -99,11 +97,29 @@ BoundQuery linesWhere(QStringList parts, QVariantList params)
 
 } // namespace
 
+QString StockBills::linesPeriod(const DateTreeKey &key, QVariantList &params)
+{
+    if (key.level == DateTreeKey::Root)
+        return {};
+    const QString date = QStringLiteral("cinputdate");
+    return periodOf(key, params, date, holdsNumberDates(m_db, QStringLiteral("Sainbin"), date));
+}
+
+QString StockBills::billsPeriod(const DateTreeKey &key, QVariantList &params)
+{
+    if (key.level == DateTreeKey::Root)
+        return {};
+    const QString date = QStringLiteral("cExOutdate");
+    return periodOf(key, params, date,
+                    holdsNumberDates(m_db, QStringLiteral("saozizhongtable"), date,
+                                     QStringLiteral("sztype=?"), {kLedgerStockInExpense}));
+}
+
 double StockBills::stockValue(const DateTreeKey &key)
 {
     QVariantList params;
     QString sql = QStringLiteral("select sum(cinpujian*chensu) from Sainbin where ") + kInStock;
-    const QString period = periodOf(key, params);
+    const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
         sql += QStringLiteral(" and ") + period;
     const QVariant v = m_db.scalar(sql, params);
@@ -120,7 +136,7 @@ BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
         parts << QStringLiteral("DanHo=?");
         params << key.bill;
     }
-    const QString period = periodOf(key, params);
+    const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
         parts << period;
     return linesWhere(parts, params);
@@ -134,7 +150,7 @@ BoundQuery StockBills::billRows(const DateTreeKey &key)
     case DateTreeKey::Year:
     case DateTreeKey::Month:
     case DateTreeKey::Day:
-        sql += QStringLiteral(" and ") + periodOf(key, params, QStringLiteral("cExOutdate"));
+        sql += QStringLiteral(" and ") + billsPeriod(key, params);
         break;
     case DateTreeKey::Bill:
         sql += QStringLiteral(" and jioutDanHo=?");
@@ -154,7 +170,7 @@ BoundQuery StockBills::billLines(const DateTreeKey &node, const QString &bill, b
         parts << kInStock;
     parts << QStringLiteral("DanHo=?");
     params << bill;
-    const QString period = periodOf(node, params);
+    const QString period = linesPeriod(node, params);
     if (!period.isEmpty())
         parts << period;
     return linesWhere(parts, params);

@@ -278,13 +278,14 @@ void DataGrid::setQueryModel(QueryModel *model)
     updateFooter();
 }
 
-bool DataGrid::setQuery(Database &db, const QString &sql, const QVariantList &params)
+bool DataGrid::setQuery(Database &db, const QString &sql, const QVariantList &params,
+                        const QString &totalsSql)
 {
     if (!m_ownModel || &m_ownModel->database() != &db)
         m_ownModel = std::make_unique<QueryModel>(db);
     if (m_model != m_ownModel.get())
         setQueryModel(m_ownModel.get());
-    return m_ownModel->setQuery(sql, params);
+    return m_ownModel->setQuery(sql, params, totalsSql);
 }
 
 void DataGrid::refresh()
@@ -371,16 +372,24 @@ void DataGrid::fitFigures(int first, int last)
         const QString foot = footerText(c);
         if (!foot.isEmpty())
             needed = metrics.horizontalAdvance(foot) + kFooterLeft + kFooterRight + 1;
-        // Figures only: names and remarks may be cut as usual, an amount never.
+        // Figures only: names and remarks may be cut as usual, an amount never. The widest
+        // figure is the largest or the most negative one, so only those two are measured.
         const int source = m_proxy->sourceColumn(c);
-        for (int r = first; m_model && source >= 0 && r <= last; ++r) {
+        QVariant largest;
+        QVariant lowest;
+        for (int r = first; m_model && !col.toText && source >= 0 && r <= last; ++r) {
             const QVariant v = m_model->value(r, source);
-            const bool figure =
-                !col.toText && (!col.displayFormat.isEmpty() || v.typeId() == QMetaType::Double ||
-                                v.typeId() == QMetaType::LongLong);
-            if (figure)
-                needed = qMax(needed, metrics.horizontalAdvance(col.cellText(v)) + kCellMargins);
+            if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
+                continue;
+            const double x = v.toDouble();
+            if (!largest.isValid() || qAbs(x) > qAbs(largest.toDouble()))
+                largest = v;
+            if (!lowest.isValid() || x < lowest.toDouble())
+                lowest = v;
         }
+        for (const QVariant &v : {largest, lowest})
+            if (v.isValid())
+                needed = qMax(needed, metrics.horizontalAdvance(col.cellText(v)) + kCellMargins);
         if (needed > header->sectionSize(c))
             header->resizeSection(c, needed);
     }

@@ -109,6 +109,22 @@ TEST_F(PeriodTest, RangesFindTheRowsStrftimeFinds)
     }
 }
 
+TEST_F(PeriodTest, WithoutNumberDatesTheRangeAloneFindsTheSameRows)
+{
+    EXPECT_TRUE(holdsNumberDates(m_db, "t", "d"));
+    EXPECT_FALSE(holdsNumberDates(m_db, "t", "d", "ID<?", {3}));
+    m_db.exec("delete from t where typeof(d) in ('integer','real')");
+    EXPECT_FALSE(holdsNumberDates(m_db, "t", "d"));
+    for (const Period &p : kPeriods) {
+        SCOPED_TRACE(p.value);
+        const SqlCondition range = periodCondition("d", p.kind, p.year, p.month, p.day, false);
+        EXPECT_FALSE(range.sql.contains("strftime"));
+        EXPECT_EQ(ids(range.sql, range.params),
+                  ids(QStringLiteral("strftime('%1', d)=?").arg(QString::fromLatin1(p.format)),
+                      {QString::fromLatin1(p.value)}));
+    }
+}
+
 TEST_F(PeriodTest, RangesAreAnsweredFromTheIndex)
 {
     const SqlCondition range = periodCondition("d", PeriodKind::Month, 2024, 3);

@@ -24,7 +24,7 @@ protected:
     }
     int rowsOf(const LedgerNodeKey &key)
     {
-        const LedgerQuery q = Ledger::nodeQuery(key);
+        const LedgerQuery q = Ledger(db()).nodeQuery(key);
         return db().scalar("select count(*) from (" + q.sql + ")", q.params).toInt();
     }
 };
@@ -125,7 +125,8 @@ TEST_F(LedgerTest, TreeFilesEachTypeByYearAndMonth)
     EXPECT_EQ(texts(stockIn.children[1]), (QStringList{"3 月", "11 月"}));
 
     const LedgerNodeKey march = stockIn.children[1].children[0].key;
-    EXPECT_EQ(Ledger::nodeQuery(march).params.last().toString(), "202403");
+    // The single-digit month reads March 2024, not "2024-3".
+    EXPECT_TRUE(ledger.nodeQuery(march).params.contains("2024-03-01"));
     EXPECT_EQ(rowsOf(march), 2);
     EXPECT_EQ(rowsOf(stockIn.children[1].key), 3);
     EXPECT_EQ(rowsOf(stockIn.key), 4);

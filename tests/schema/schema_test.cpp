@@ -368,9 +368,12 @@ TEST_F(SchemaTest, SecondRunChangesNothing)
 
 // The indexes the pages' period, category and bill conditions use, added to files of any age.
 const QStringList kPageIndexes = {
-    "Outdan_cExOutdate(cExOutdate)",  "OutSainbin_cExOutdate(cExOutdate)",
-    "OutSainbin_outDanHo(outDanHo)",  "Sainbin_bianma(bianma)",
-    "Sainbin_cinputdate(cinputdate)", "saozizhongtable_sztypeDate(sztype,cExOutdate)",
+    "Outdan_cExOutdate(cExOutdate)",
+    "OutSainbin_cExOutdate(cExOutdate)",
+    "OutSainbin_outDanHo(outDanHo)",
+    "Sainbin_bianma(bianma)",
+    "Sainbin_cinputdate(cinputdate,chensu,cinpujian,cinputsu,zhoncinpu)",
+    "saozizhongtable_sztypeDate(sztype,cExOutdate,jioutDanHo,saorufei,zizufei)",
 };
 
 TEST_F(SchemaTest, UpgradesOnANewDatabaseFindEveryColumnAndAddThePageIndexes)
