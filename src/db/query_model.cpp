@@ -20,6 +20,25 @@ QString quoted(const QString &name)
            QLatin1Char('"');
 }
 
+// "select <aggregates> from ..." over the rows of a statement. A plain "select * from ..." gets
+// its aggregates in place of the star: summed over a subquery, SQLite reads every column and
+// cannot answer from an index that holds the summed ones.
+QString aggregateOver(const QString &statement, const QString &aggregates)
+{
+    static const QRegularExpression plain(QStringLiteral("^select\\s+\\*\\s+from\\s+(\\w+)"
+                                                         "(\\s+where\\s.*)?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reshaping(
+        QStringLiteral("\\b(group|limit|union|intersect|except|having|window)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch one = plain.match(statement);
+    if (one.hasMatch() && !reshaping.match(one.captured(2)).hasMatch())
+        return QStringLiteral("select %1 from %2%3")
+            .arg(aggregates, one.captured(1), one.captured(2));
+    return QStringLiteral("select %1 from (%2)").arg(aggregates, statement);
+}
+
 } // namespace
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -161,9 +180,8 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
         parts << (i < 0 ? QStringLiteral("0") : QStringLiteral("sum(%1)").arg(quoted(m_fields[i])));
     }
     try {
-        const auto rows = m_db.rows(QStringLiteral("select %1 from (%2)")
-                                        .arg(parts.join(QLatin1Char(',')), totalsStatement()),
-                                    m_params);
+        const auto rows =
+            m_db.rows(aggregateOver(totalsStatement(), parts.join(QLatin1Char(','))), m_params);
         if (!rows.empty())
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = rows.front()[int(i)].toDouble();
@@ -183,8 +201,7 @@ qint64 QueryModel::totalRows() const
     if (!isActive())
         return 0;
     try {
-        return m_db
-            .scalar(QStringLiteral("select count(*) from (%1)").arg(totalsStatement()), m_params)
+        return m_db.scalar(aggregateOver(totalsStatement(), QStringLiteral("count(*)")), m_params)
             .toLongLong();
     } catch (const DbError &) {
         return m_rows.size();
