@@ -1,6 +1,8 @@
 #include "common/fixture.h"
 #include "ui/date_tree.h"
 
+#include <functional>
+
 namespace pyt {
 namespace {
 
@@ -94,6 +96,49 @@ TEST_F(DateTreeTest, WidgetCarriesKeysAndReportsClicks)
     EXPECT_EQ(clicked[0].yearMonthText(), "202401");
     EXPECT_TRUE(bill->parent()->isExpanded());
     EXPECT_FALSE(root->child(0)->isExpanded());
+}
+
+TEST_F(DateTreeTest, OddStoredDatesGiveTheDaysStrftimeGivesAndEveryNodeListsItsRows)
+{
+    db().exec("create table d(id integer primary key, bill text, at DateTime)");
+    const QVariantList dates = {"2024-02-29 23:59:59",
+                                "2024-02-29",
+                                "2024-03-01T00:00",
+                                "2023-12-31 23:59:59",
+                                "2024-01-01 00:00:00.5",
+                                "-",
+                                "",
+                                QVariant(),
+                                2460400.5,
+                                qlonglong(2460000),
+                                "2024-3-5"};
+    int n = 0;
+    for (const QVariant &at : dates)
+        db().exec("insert into d(bill, at) values(?, ?)", {QString("B%1").arg(n++), at});
+    DateTreeQuery query(db(),
+                        {.table = "d", .dateColumn = "at", .billColumn = "bill", .days = true});
+    const DateTreeNode root = query.build("r");
+    QStringList days;
+    auto rowsOf = [&](const DateTreeKey &key) {
+        QVariantList params;
+        const QString where = query.condition(key, params);
+        return db().scalar("select count(*) from d" + where, params).toInt();
+    };
+    std::function<void(const DateTreeNode &)> walk = [&](const DateTreeNode &node) {
+        EXPECT_GT(rowsOf(node.key), 0) << node.text.toStdString();
+        if (node.key.level == DateTreeKey::Day)
+            days << node.key.dateText();
+        for (const DateTreeNode &c : node.children)
+            walk(c);
+    };
+    walk(root);
+    QStringList expected;
+    for (const auto &row : db().rows("select distinct strftime('%Y-%m-%d', at) from d where "
+                                     "strftime('%Y-%m-%d', at) is not null"))
+        expected << row.value(0).toString();
+    days.sort();
+    expected.sort();
+    EXPECT_EQ(days, expected);
 }
 
 TEST_F(DateTreeTest, EmptyTableOrBadStatementGivesTheRootAlone)
