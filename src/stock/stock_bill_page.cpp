@@ -32,6 +32,7 @@ StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     CheckBox1 = new QCheckBox(QStringLiteral("所有进货"), this);
     CheckBox1->setChecked(true);
     jinTreeView1 = new DateTree(this);
+    jinTreeView1->setBillsOnDemand(true);
     jpgpathImage5 = new QLabel(this);
     jpgpathImage5->setFixedHeight(120);
     jpgpathImage5->setAlignment(Qt::AlignCenter);
@@ -214,15 +215,15 @@ QString StockBillPage::newBill()
     if (!jinTreeView1->findBill(number)) {
         DateTreeNode root = bills.tree();
         // Bills drawn earlier and still without lines stay in the tree.
-        std::function<void(QTreeWidgetItem *)> keepPending = [&](QTreeWidgetItem *item) {
-            const DateTreeKey k = DateTree::keyOf(item);
+        std::function<void(const DateTreeNode &)> keepPending = [&](const DateTreeNode &node) {
+            const DateTreeKey &k = node.key;
             if (k.level == DateTreeKey::Bill)
                 StockBills::addPendingBill(root, k.bill, QDate(k.year, k.month, 1));
-            for (int i = 0; i < item->childCount(); ++i)
-                keepPending(item->child(i));
+            for (const DateTreeNode &child : node.children)
+                keepPending(child);
         };
         if (jinTreeView1->rootItem())
-            keepPending(jinTreeView1->rootItem());
+            keepPending(jinTreeView1->nodes());
         StockBills::addPendingBill(root, number, now().date());
         fillTree(root);
     }

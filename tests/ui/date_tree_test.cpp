@@ -98,6 +98,33 @@ TEST_F(DateTreeTest, WidgetCarriesKeysAndReportsClicks)
     EXPECT_FALSE(root->child(0)->isExpanded());
 }
 
+TEST_F(DateTreeTest, BillsOnDemandAreMadeWhenTheirMonthOpensOrABillIsLookedFor)
+{
+    DateTree tree;
+    tree.setBillsOnDemand(true);
+    QTreeWidgetItem *root =
+        tree.build(db(), {.table = "b", .dateColumn = "at", .billColumn = "bill"}, "出售单");
+    QTreeWidgetItem *january = root->child(1)->child(0);
+    ASSERT_EQ(january->text(0), "1 月");
+    EXPECT_EQ(january->childCount(), 0);
+    EXPECT_EQ(january->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    january->setExpanded(true);
+    ASSERT_EQ(january->childCount(), 2);
+    EXPECT_EQ(january->child(1)->text(0), "OA3");
+    EXPECT_EQ(DateTree::keyOf(january->child(1)).bill, "OA3");
+
+    QTreeWidgetItem *last = tree.lastBillOrRoot();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(0), "OA4");
+    EXPECT_EQ(last->parent()->text(0), "3 月");
+    QTreeWidgetItem *first = tree.findBill("OA5");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent()->text(0), "2 月");
+    EXPECT_EQ(first->parent()->parent()->text(0), "2023");
+    EXPECT_EQ(tree.findBill("OA9"), nullptr);
+    EXPECT_EQ(tree.nodes().children.size(), 2u);
+}
+
 TEST_F(DateTreeTest, OddStoredDatesGiveTheDaysStrftimeGivesAndEveryNodeListsItsRows)
 {
     db().exec("create table d(id integer primary key, bill text, at DateTime)");
