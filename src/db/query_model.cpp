@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace pyt {
 
 namespace {
@@ -43,10 +45,11 @@ QString aggregateOver(const QString &statement, const QString &aggregates)
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
-bool QueryModel::setQuery(const QString &sql, const QVariantList &params, const QString &totalsSql)
+bool QueryModel::setQuery(const QString &sql, const QVariantList &params, const Totals &totals)
 {
     m_sql = trimmedStatement(sql);
-    m_totalsSql = trimmedStatement(totalsSql);
+    m_totals = totals;
+    m_totals.sql = trimmedStatement(totals.sql);
     m_params = params;
     return run();
 }
@@ -60,7 +63,7 @@ void QueryModel::clear()
 {
     beginResetModel();
     m_sql.clear();
-    m_totalsSql.clear();
+    m_totals = {};
     m_params.clear();
     m_error.clear();
     m_fields.clear();
@@ -175,16 +178,29 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
     if (fields.isEmpty() || !isActive())
         return out;
     QStringList parts;
-    for (const QString &f : fields) {
+    std::vector<size_t> read; // the places of the sums the statement gives
+    for (size_t k = 0; k < size_t(fields.size()); ++k) {
+        const QString &f = fields[qsizetype(k)];
+        const auto known =
+            std::find_if(m_totals.known.begin(), m_totals.known.end(), [&f](const auto &kv) {
+                return kv.first.compare(f, Qt::CaseInsensitive) == 0;
+            });
+        if (known != m_totals.known.end()) {
+            out[k] = known->second;
+            continue;
+        }
         const int i = fieldIndex(f);
         parts << (i < 0 ? QStringLiteral("0") : QStringLiteral("sum(%1)").arg(quoted(m_fields[i])));
+        read.push_back(k);
     }
+    if (read.empty())
+        return out;
     try {
         const auto rows =
             m_db.rows(aggregateOver(totalsStatement(), parts.join(QLatin1Char(','))), m_params);
         if (!rows.empty())
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] = rows.front()[int(i)].toDouble();
+            for (size_t i = 0; i < read.size(); ++i)
+                out[read[i]] = rows.front()[int(i)].toDouble();
     } catch (const DbError &e) {
         qWarning().noquote() << "sum failed:" << e.message();
     }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
 #include <vector>
 
 namespace pyt {
@@ -19,11 +20,19 @@ class QueryModel : public QAbstractTableModel
 public:
     explicit QueryModel(Database &db, QObject *parent = nullptr);
 
+    // How the footer totals of a statement are read.
+    struct Totals
+    {
+        Totals(QString statement = {}) : sql(std::move(statement)) {}
+        // The same rows with the same values in a form the planner sums faster (an index that
+        // holds the figures); sums and counts read it instead of the statement.
+        QString sql;
+        // Sums already known (kept up to date elsewhere), by field, case-blind.
+        std::map<QString, double> known;
+    };
+
     // Runs a statement; values are bound by position. Errors leave the model empty (see lastError).
-    // `totalsSql`, when given, selects the same rows with the same values in a form the planner
-    // sums faster (an index that holds the figures); sums and counts read it instead.
-    bool setQuery(const QString &sql, const QVariantList &params = {},
-                  const QString &totalsSql = {});
+    bool setQuery(const QString &sql, const QVariantList &params = {}, const Totals &totals = {});
     // Runs the current statement again (after the tables changed).
     bool refresh();
     // Forgets the statement: no rows, no fields.
@@ -75,10 +84,10 @@ private:
     void fetchPage();
 
     Database &m_db;
-    QString totalsStatement() const { return m_totalsSql.isEmpty() ? m_sql : m_totalsSql; }
+    QString totalsStatement() const { return m_totals.sql.isEmpty() ? m_sql : m_totals.sql; }
 
     QString m_sql;
-    QString m_totalsSql;
+    Totals m_totals;
     QVariantList m_params;
     QString m_error;
     QStringList m_fields;

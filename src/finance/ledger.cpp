@@ -3,9 +3,12 @@
 #include "db/period.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
+#include "finance/ledger_totals.h"
 #include "finance/stock_value.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace pyt {
@@ -154,20 +157,32 @@ LedgerTreeNode Ledger::buildTree()
 LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
 {
     const QString all = QStringLiteral("select * from saozizhongtable");
+    LedgerQuery q{all, {}, {}};
+    std::function<bool(const std::optional<qint64> &)> counted;
     switch (key.level) {
     case LedgerNodeKey::Root:
-        return {all, {}};
+        counted = [](const std::optional<qint64> &) { return true; };
+        break;
     case LedgerNodeKey::Side:
         // Incomes are nearly the whole book: "+sztype" reads its rows in order instead of
         // walking the type index for each; their sums come from that index, which holds the
         // amounts. Expenses are few and use it for both.
-        if (key.income)
-            return {all + QStringLiteral(" where +sztype>49"),
-                    {},
-                    all + QStringLiteral(" where sztype>49")};
-        return {all + QStringLiteral(" where sztype<50"), {}};
-    case LedgerNodeKey::Type:
-        return {all + QStringLiteral(" where sztype=?"), {key.sztype}};
+        if (key.income) {
+            q.sql += QStringLiteral(" where +sztype>49");
+            q.totals.sql = all + QStringLiteral(" where sztype>49");
+            counted = [](const std::optional<qint64> &c) { return c && *c > 49; };
+        } else {
+            q.sql += QStringLiteral(" where sztype<50");
+            counted = [](const std::optional<qint64> &c) { return c && *c < 50; };
+        }
+        break;
+    case LedgerNodeKey::Type: {
+        q.sql += QStringLiteral(" where sztype=?");
+        q.params = {key.sztype};
+        const qint64 code = key.sztype;
+        counted = [code](const std::optional<qint64> &c) { return c && *c == code; };
+        break;
+    }
     case LedgerNodeKey::Year:
     case LedgerNodeKey::Month: {
         const QString date = QStringLiteral("cExOutdate");
@@ -177,18 +192,30 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
             key.level == LedgerNodeKey::Year
                 ? periodCondition(date, PeriodKind::Year, key.year, 1, 1, numbers)
                 : periodCondition(date, PeriodKind::Month, key.year, key.month, 1, numbers);
-        return {all + QStringLiteral(" where sztype=? and ") + period.sql,
-                QVariantList{key.sztype} + period.params};
+        q.sql += QStringLiteral(" where sztype=? and ") + period.sql;
+        q.params = QVariantList{key.sztype} + period.params;
+        break;
     }
     }
-    return {all, {}};
+    // A whole side or type is summed from the totals kept in memory, not from its rows.
+    if (counted) {
+        if (const auto sums = m_db.extension<LedgerTotals>().over(counted)) {
+            q.totals.known[QStringLiteral("saorufei")] = sums->income;
+            q.totals.known[QStringLiteral("zizufei")] = sums->expense;
+        }
+    }
+    return q;
 }
 
 double Ledger::balance(const LedgerNodeKey &key)
 {
     const LedgerQuery q = nodeQuery(key);
+    const auto in = q.totals.known.find(QStringLiteral("saorufei"));
+    const auto out = q.totals.known.find(QStringLiteral("zizufei"));
+    if (in != q.totals.known.end() && out != q.totals.known.end())
+        return roundCents(in->second - out->second);
     Statement st(m_db, QStringLiteral("select total(saorufei)-total(zizufei) from (") +
-                           (q.totalsSql.isEmpty() ? q.sql : q.totalsSql) + QStringLiteral(")"));
+                           (q.totals.sql.isEmpty() ? q.sql : q.totals.sql) + QStringLiteral(")"));
     st.bindAll(q.params);
     return st.step() ? roundCents(st.number(0)) : 0.0;
 }

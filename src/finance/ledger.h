@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/query_model.h"
 
 #include <QString>
 #include <QVariantList>
@@ -33,7 +34,7 @@ struct LedgerQuery
 {
     QString sql;
     QVariantList params;
-    QString totalsSql; // the same rows for sums, when the planner sums them faster so
+    QueryModel::Totals totals; // how the grid's footer gets its sums
 };
 
 // The shop's book `saozizhongtable` as the ledger page reads it.

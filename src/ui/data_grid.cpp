@@ -279,13 +279,13 @@ void DataGrid::setQueryModel(QueryModel *model)
 }
 
 bool DataGrid::setQuery(Database &db, const QString &sql, const QVariantList &params,
-                        const QString &totalsSql)
+                        const QueryModel::Totals &totals)
 {
     if (!m_ownModel || &m_ownModel->database() != &db)
         m_ownModel = std::make_unique<QueryModel>(db);
     if (m_model != m_ownModel.get())
         setQueryModel(m_ownModel.get());
-    return m_ownModel->setQuery(sql, params, totalsSql);
+    return m_ownModel->setQuery(sql, params, totals);
 }
 
 void DataGrid::refresh()

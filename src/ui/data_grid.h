@@ -39,9 +39,9 @@ public:
     // Shows a model owned elsewhere (e.g. a shared query of the data module).
     void setQueryModel(QueryModel *model);
     // Runs a statement in the grid's own model (created on first use over `db`).
-    // `totalsSql`: the same rows for the footer sums, as QueryModel::setQuery takes it.
+    // `totals`: how the footer sums are read, as QueryModel::setQuery takes it.
     bool setQuery(Database &db, const QString &sql, const QVariantList &params = {},
-                  const QString &totalsSql = {});
+                  const QueryModel::Totals &totals = {});
     QueryModel *queryModel() const { return m_model; }
     void refresh();
 

@@ -41,9 +41,15 @@ TEST_F(QueryModelTest, SumsAndCountsFollowTheStatementsRows)
     }
     // A separate statement for the totals: the same rows, read as the planner likes best.
     QueryModel model(db());
-    model.setQuery("select * from g where +kind>?", {0}, "select * from g where kind>?");
+    model.setQuery("select * from g where +kind>?", {0},
+                   QStringLiteral("select * from g where kind>?"));
     EXPECT_DOUBLE_EQ(model.sum("amount"), 750);
     EXPECT_EQ(model.totalRows(), 30);
+    // Sums known elsewhere are taken as they are; the others are read.
+    QueryModel::Totals known;
+    known.known["AMOUNT"] = 1.5;
+    model.setQuery("select * from g where kind>?", {0}, known);
+    EXPECT_EQ(model.sums({"amount", "kind"}), (std::vector<double>{1.5, 60}));
 }
 
 } // namespace
