@@ -4,13 +4,17 @@
 #include "ratio.h"
 #include "shop_fixture.h"
 
+#include "db/query_model.h"
 #include "db/textfmt.h"
 #include "finance/ledger_page.h"
 #include "maint/backup.h"
 #include "pos/sale_basket.h"
 #include "pos/sale_posting.h"
+#include "records/price_list.h"
+#include "stock/category_tree.h"
 #include "stock/category_tree_widget.h"
 #include "stock/inventory_page.h"
+#include "stock/name_index.h"
 #include "stock/stock_bill_page.h"
 #include "ui/suggest_list.h"
 
@@ -218,6 +222,37 @@ void keystroke(benchmark::State &state)
     }
 }
 
+// The product names read into memory, as the program does once while its login dialog waits.
+void nameIndexLoad(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    for (auto _ : state) {
+        NameIndex names(shop.db());
+        names.load();
+    }
+}
+
+void categoryTree(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadCategoryTree(shop.db()).nodes.size());
+}
+
+// The price list's search: the statement and the grid's first page of rows with its footer.
+void priceListSearch(benchmark::State &state)
+{
+    ShopFixture &shop = ShopFixture::get(sizeOf(state));
+    PriceList list(shop.db());
+    QueryModel model(shop.db());
+    const QString text = state.range(1) ? QStringLiteral("键盘0015") : ShopFixture::nameMissing();
+    for (auto _ : state) {
+        const BoundQuery q = list.search(text, false);
+        model.setQuery(q.sql, q.params);
+        benchmark::DoNotOptimize(model.fetchedRows());
+    }
+}
+
 void both(const char *name, void (*fn)(benchmark::State &), benchmark::TimeUnit unit,
           std::vector<int64_t> extra = {})
 {
@@ -235,9 +270,15 @@ void both(const char *name, void (*fn)(benchmark::State &), benchmark::TimeUnit 
 
 const bool registered = [] {
     both("Shop/sale", sale, benchmark::kMillisecond);
-    both("Shop/first_sale_of_hour", firstSaleOfHour, benchmark::kMillisecond);
-    addRatio("Shop/first sale of the hour / any other sale (big)", "Shop/first_sale_of_hour/1",
-             "Shop/sale/1");
+    for (int big : {0, 1})
+        benchmark::RegisterBenchmark("Shop/first_sale_of_hour", firstSaleOfHour)
+            ->Arg(big)
+            ->Iterations(4)
+            ->Unit(benchmark::kMillisecond);
+    addRatio("Shop/first_sale_of_hour: big / small", "Shop/first_sale_of_hour/1/iterations:4",
+             "Shop/first_sale_of_hour/0/iterations:4");
+    addRatio("Shop/first sale of the hour / any other sale (big)",
+             "Shop/first_sale_of_hour/1/iterations:4", "Shop/sale/1");
     both("Shop/sale_during_copy", saleDuringCopy, benchmark::kMillisecond);
     addRatio("Shop/sale while the hourly copy runs / any other sale (big)",
              "Shop/sale_during_copy/1", "Shop/sale/1");
@@ -246,6 +287,8 @@ const bool registered = [] {
             ->Arg(big)
             ->Iterations(2)
             ->Unit(benchmark::kMillisecond);
+    addRatio("Shop/copy_on_worker: big / small", "Shop/copy_on_worker/1/iterations:2",
+             "Shop/copy_on_worker/0/iterations:2");
     both("Shop/ledger_shown", ledgerShown, benchmark::kMillisecond);
     both("Shop/stock_bills_shown", stockBillsShown, benchmark::kMillisecond);
     both("Shop/category_click", categoryClick, benchmark::kMillisecond);
@@ -253,6 +296,10 @@ const bool registered = [] {
     both("Shop/inventory_search", inventorySearch, benchmark::kMillisecond, {0});
     both("Shop/keystroke", keystroke, benchmark::kMillisecond, {1});
     both("Shop/keystroke", keystroke, benchmark::kMillisecond, {0});
+    both("Shop/price_list_search", priceListSearch, benchmark::kMillisecond, {1});
+    both("Shop/price_list_search", priceListSearch, benchmark::kMillisecond, {0});
+    both("Shop/category_tree", categoryTree, benchmark::kMillisecond);
+    both("Shop/name_index_load", nameIndexLoad, benchmark::kMillisecond);
     return true;
 }();
 
