@@ -105,23 +105,27 @@ void firstSaleOfHour(benchmark::State &state)
     runner.wait();
 }
 
-// Sales while a copy is being made (each commit makes the copy start again).
+// Sales while a copy is being made (each commit makes the copy start again). The copy is left
+// running: the framework calls this more than once, and each call finds it still at work.
 void saleDuringCopy(benchmark::State &state)
 {
+    static int hours = 0;
     ShopFixture &shop = ShopFixture::get(sizeOf(state));
     Till till(shop);
     BackupRunner &runner = shop.db().extension<BackupRunner>();
-    runner.wait();
-    runner.start(shop.home(), QDateTime(QDate(2031, 1, 1), QTime(8, 0)), shop.dm().errorLogPath());
+    if (!runner.running())
+        runner.start(shop.home(), QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(3600 * ++hours),
+                     shop.dm().errorLogPath());
+    int during = 0;
     for (auto _ : state) {
         state.PauseTiming();
         till.fillBasket();
+        during += runner.running() ? 1 : 0;
         state.ResumeTiming();
         if (!till.post())
             state.SkipWithError("posting failed");
     }
-    state.counters["copying_at_end"] = runner.running();
-    runner.wait();
+    state.counters["during_copy"] = benchmark::Counter(during, benchmark::Counter::kAvgIterations);
 }
 
 // The hourly copy on its worker, start to checked file.

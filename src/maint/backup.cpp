@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -35,8 +36,10 @@ QString failureText(const QString &file, const QString &folder)
            QStringLiteral("盘?");
 }
 
-// Steps before the copy: the folder, this hour's name and the list of the four newest.
-BackupOutcome prepare(const QString &backupRoot, const QDateTime &when)
+// Steps before the copy: the folder, this hour's name and the list of the four newest. The
+// copies the list lets go of go into `dropped`, for the worker to delete (a large file takes a
+// while to delete). The list is a few lines written in place, with no wait for the disk.
+BackupOutcome prepare(const QString &backupRoot, const QDateTime &when, QStringList *dropped)
 {
     BackupOutcome out;
     const QString folder = backupFolderFor(backupRoot);
@@ -68,17 +71,12 @@ BackupOutcome prepare(const QString &backupRoot, const QDateTime &when)
     // A copy of this hour that failed earlier is listed once, not once per attempt.
     if (!names.contains(out.backupFile))
         names << out.backupFile;
-    while (names.size() >= 5) {
-        QFile::remove(names.first()); // a copy that cannot be deleted is only forgotten
-        names.removeFirst();
-    }
-    QSaveFile save(listPath);
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        out.message = failureText(out.backupFile, folder);
-        return out;
-    }
-    save.write((names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!save.commit()) {
+    while (names.size() >= 5)
+        *dropped << names.takeFirst();
+    QFile save(listPath);
+    const QByteArray text = (names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!save.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        save.write(text) != text.size() || !save.flush()) {
         out.message = failureText(out.backupFile, folder);
         return out;
     }
@@ -119,14 +117,20 @@ bool copyPages(Database &source, Database &target, const BackupJob &job,
     return false;
 }
 
-// True when the copy opens with the key and SQLite finds nothing wrong in it.
-bool checkCopy(const QString &path, const QByteArray &key, QString *error)
+// True when the copy opens with the key and SQLite finds nothing wrong in it. A raised `cancel`
+// stops the check within a moment (the program is closing).
+bool checkCopy(const QString &path, const QByteArray &key, const std::atomic<bool> &cancel,
+               QString *error)
 {
     Database copy;
     if (!copy.open(path, key, true) || !copy.isReadable()) {
         *error = QStringLiteral("the copy does not open with the key: ") + copy.lastError();
         return false;
     }
+    sqlite3_progress_handler(
+        copy.handle(), 10000,
+        [](void *flag) { return int(static_cast<const std::atomic<bool> *>(flag)->load()); },
+        const_cast<std::atomic<bool> *>(&cancel));
     try {
         const auto rows = copy.rows(QStringLiteral("PRAGMA integrity_check"));
         if (rows.size() == 1 && rows.front().value(0).toString() == QLatin1String("ok"))
@@ -157,6 +161,8 @@ QString backupFileName(const QString &backupFolder, const QDateTime &when)
 
 bool copyDatabase(const BackupJob &job, const std::atomic<bool> &cancel)
 {
+    for (const QString &old : job.dropped)
+        QFile::remove(old); // a copy that cannot be deleted is only forgotten
     if (!QFileInfo(job.sourceFile).isFile())
         return fail(job, QStringLiteral("no such file: ") + job.sourceFile);
     const QString part = job.backupFile + QStringLiteral(".part");
@@ -174,7 +180,7 @@ bool copyDatabase(const BackupJob &job, const std::atomic<bool> &cancel)
             copied = copyPages(source, target, job, cancel, &error);
     }
     if (copied && !cancel)
-        copied = checkCopy(part, job.key, &error);
+        copied = checkCopy(part, job.key, cancel, &error);
     if (copied && !cancel) {
         QFile::remove(job.backupFile);
         copied = QFile::rename(part, job.backupFile);
@@ -208,14 +214,17 @@ BackupOutcome BackupRunner::start(const QString &backupRoot, const QDateTime &wh
     }
     if (m_worker.joinable())
         m_worker.join();
-    BackupOutcome out = prepare(backupRoot, when);
+    QStringList dropped;
+    BackupOutcome out = prepare(backupRoot, when, &dropped);
     if (out.kind != BackupOutcome::Kind::Started)
         return out;
-    BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep};
+    BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep, dropped};
     m_running = true;
     m_lastOk = false;
     m_cancel = false;
     m_worker = std::thread([this, job] {
+        // The copy yields the processor to the till whenever both want it.
+        setpriority(PRIO_PROCESS, gettid(), 10);
         m_lastOk = copyDatabase(job, m_cancel);
         m_running = false;
     });

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -32,6 +33,8 @@ struct BackupJob
     QString backupFile;
     QString errorLogPath;
     int pagesPerStep = 256;
+    // Older copies the list let go of, deleted by the worker before it copies.
+    QStringList dropped;
 };
 
 // Copies the database through a connection of its own with SQLite's online backup, a few pages

@@ -135,6 +135,20 @@ TEST_F(BackupTest, SalesGoOnWhileTheCopyIsMadeAndTheCopyOpens)
     EXPECT_EQ(listed(folder()), QStringList{out.backupFile});
 }
 
+TEST_F(BackupTest, ClosingDuringTheCopyLeavesNoHalfFile)
+{
+    fillWorkLog(3000);
+    QString name;
+    {
+        BackupRunner runner(db());
+        runner.setPagesPerStep(1);
+        name = runner.start(home(), at(16, 11), dm().errorLogPath()).backupFile;
+    } // the program closes: the worker stops and cleans up
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_FALSE(QFile::exists(name + ".part"));
+    EXPECT_EQ(listed(folder()), QStringList{name}); // listed, as a failed copy is
+}
+
 TEST_F(BackupTest, DamagedSourceLeavesNoCopyUnderTheName)
 {
     fillWorkLog(2000);
