@@ -56,6 +56,9 @@ bool QueryModel::setQuery(const QString &sql, const QVariantList &params, const 
 
 bool QueryModel::refresh()
 {
+    // Totals known at the time of setQuery may no longer hold: they are read again.
+    m_totals.known.clear();
+    m_totals.rows.reset();
     return run();
 }
 
@@ -216,6 +219,8 @@ qint64 QueryModel::totalRows() const
 {
     if (!isActive())
         return 0;
+    if (m_totals.rows)
+        return *m_totals.rows;
     try {
         return m_db.scalar(aggregateOver(totalsStatement(), QStringLiteral("count(*)")), m_params)
             .toLongLong();

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace pyt {
@@ -27,8 +28,10 @@ public:
         // The same rows with the same values in a form the planner sums faster (an index that
         // holds the figures); sums and counts read it instead of the statement.
         QString sql;
-        // Sums already known (kept up to date elsewhere), by field, case-blind.
+        // Sums already known (read together elsewhere), by field, case-blind, and the row count;
+        // refresh() forgets them.
         std::map<QString, double> known;
+        std::optional<qint64> rows;
     };
 
     // Runs a statement; values are bound by position. Errors leave the model empty (see lastError).

@@ -163,9 +163,22 @@ void StockBillPage::jinTreeView1Click()
         a->setEnabled(false);
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
-    m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
     const BoundQuery lines = bills.productLines(key, CheckBox1->isChecked());
-    rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
+    if (key.level == DateTreeKey::Bill) {
+        // The value is the month's, the lines the bill's: two different sets of rows.
+        m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
+        rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
+    } else {
+        // Value, count and footer sums from one pass over the period.
+        const StockBills::NodeTotals t = bills.nodeTotals(key, CheckBox1->isChecked());
+        m_panels[3]->setText(QStringLiteral("库存金额：") + numText(t.stockValue));
+        QueryModel::Totals totals;
+        totals.known = {{QStringLiteral("cinputsu"), t.cinputsu},
+                        {QStringLiteral("zhoncinpu"), t.zhoncinpu},
+                        {QStringLiteral("chensu"), t.chensu}};
+        totals.rows = t.lines;
+        rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params, totals);
+    }
     setCount();
     const BoundQuery rows = bills.billRows(key);
     jinGridEh2->setQuery(m_ctx.db(), rows.sql, rows.params);

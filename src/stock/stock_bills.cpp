@@ -126,6 +126,29 @@ double StockBills::stockValue(const DateTreeKey &key)
     return v.isNull() ? 0.0 : roundCents(v.toDouble());
 }
 
+StockBills::NodeTotals StockBills::nodeTotals(const DateTreeKey &key, bool all)
+{
+    QVariantList params;
+    QString sql = QStringLiteral("select count(*), total(cinputsu), total(zhoncinpu), "
+                                 "total(chensu), total(case when chensu>0 then cinpujian*chensu "
+                                 "end) from Sainbin where ") +
+                  (all ? QStringLiteral("1") : kInStock);
+    const QString period = linesPeriod(key, params);
+    if (!period.isEmpty())
+        sql += QStringLiteral(" and ") + period;
+    NodeTotals t;
+    Statement st(m_db, sql);
+    st.bindAll(params);
+    if (st.step()) {
+        t.lines = st.integer(0);
+        t.cinputsu = st.number(1);
+        t.zhoncinpu = st.number(2);
+        t.chensu = st.number(3);
+        t.stockValue = roundCents(st.number(4));
+    }
+    return t;
+}
+
 BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
 {
     QStringList parts;

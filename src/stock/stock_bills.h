@@ -26,6 +26,15 @@ public:
 
     // Purchase value of the stock left under a node (0 when none).
     double stockValue(const DateTreeKey &key);
+    // What a node above the bills shows besides its rows, read in one pass over its period:
+    // the lines' count and footer sums (as productLines lists them) and the stock value.
+    struct NodeTotals
+    {
+        qint64 lines = 0;
+        double cinputsu = 0, zhoncinpu = 0, chensu = 0;
+        double stockValue = 0;
+    };
+    NodeTotals nodeTotals(const DateTreeKey &key, bool all);
     // The product lines of a node; `all` lists lines with no stock left too.
     BoundQuery productLines(const DateTreeKey &key, bool all);
     // The bill rows of a node.
