@@ -212,9 +212,10 @@ static_assert(std::size(kUpgrades) == 41);
 // lacks makes its statement fail, and it is skipped.
 constexpr const char *kIndexUpgrades[] = {
     "CREATE INDEX IF NOT EXISTS Sainbin_bianma ON Sainbin (bianma)",
-    // The stock-in time, with the figures the purchase page sums over a period.
+    // The stock-in time, then the entry order the lines are listed in, with the figures the
+    // purchase page sums over a period.
     "CREATE INDEX IF NOT EXISTS Sainbin_cinputdate ON Sainbin "
-    "(cinputdate, chensu, cinpujian, cinputsu, zhoncinpu)",
+    "(cinputdate, ID, chensu, cinpujian, cinputsu, zhoncinpu)",
     // Type and date, with the bill and amounts its trees and footers read.
     "CREATE INDEX IF NOT EXISTS saozizhongtable_sztypeDate ON saozizhongtable "
     "(sztype, cExOutdate, jioutDanHo, saorufei, zizufei)",

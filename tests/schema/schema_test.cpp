@@ -372,7 +372,7 @@ const QStringList kPageIndexes = {
     "OutSainbin_cExOutdate(cExOutdate)",
     "OutSainbin_outDanHo(outDanHo)",
     "Sainbin_bianma(bianma)",
-    "Sainbin_cinputdate(cinputdate,chensu,cinpujian,cinputsu,zhoncinpu)",
+    "Sainbin_cinputdate(cinputdate,ID,chensu,cinpujian,cinputsu,zhoncinpu)",
     "saozizhongtable_sztypeDate(sztype,cExOutdate,jioutDanHo,saorufei,zizufei)",
 };
 
