@@ -36,52 +36,31 @@ QString failureText(const QString &file, const QString &folder)
            QStringLiteral("盘?");
 }
 
-// Steps before the copy: the folder, this hour's name and the list of the four newest. The
-// copies the list lets go of go into `dropped`, for the worker to delete (a large file takes a
-// while to delete). The list is a few lines written in place, with no wait for the disk.
-BackupOutcome prepare(const QString &backupRoot, const QDateTime &when, QStringList *dropped)
+// The list of the four newest copies with this hour's name added once (a copy of this hour that
+// failed earlier is not listed twice). The copies it lets go of go into `dropped`. The list is a
+// few lines written in place, with no wait for the disk. False when it cannot be read or written.
+bool updateList(const QString &folder, const QString &backupFile, QStringList *dropped)
 {
-    BackupOutcome out;
-    const QString folder = backupFolderFor(backupRoot);
-    out.backupFile = backupFileName(folder, when);
-
-    if (!QDir().mkpath(folder)) {
-        out.message = failureText(out.backupFile, folder);
-        return out;
-    }
-    if (QFileInfo::exists(out.backupFile)) {
-        out.kind = BackupOutcome::Kind::AlreadyThisHour;
-        return out;
-    }
-
     const QString listPath = folder + kListName;
     QStringList names;
     QFile listFile(listPath);
     if (listFile.exists()) {
-        if (!listFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            out.message = failureText(out.backupFile, folder);
-            return out;
-        }
+        if (!listFile.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
         const QString text = QString::fromUtf8(listFile.readAll());
         listFile.close();
         for (const QString &line : text.split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty())
                 names << line.trimmed();
     }
-    // A copy of this hour that failed earlier is listed once, not once per attempt.
-    if (!names.contains(out.backupFile))
-        names << out.backupFile;
+    if (!names.contains(backupFile))
+        names << backupFile;
     while (names.size() >= 5)
         *dropped << names.takeFirst();
     QFile save(listPath);
     const QByteArray text = (names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
-        save.write(text) != text.size() || !save.flush()) {
-        out.message = failureText(out.backupFile, folder);
-        return out;
-    }
-    out.kind = BackupOutcome::Kind::Started;
-    return out;
+    return save.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
+           save.write(text) == text.size() && save.flush();
 }
 
 bool fail(const BackupJob &job, const QString &why)
@@ -204,31 +183,60 @@ BackupRunner::~BackupRunner()
 BackupOutcome BackupRunner::start(const QString &backupRoot, const QDateTime &when,
                                   const QString &errorLogPath)
 {
-    const QString file = backupFileName(backupFolderFor(backupRoot), when);
-    if (m_running) {
-        // One copy at a time; the next sale after it asks again.
-        BackupOutcome busy;
-        busy.kind = BackupOutcome::Kind::AlreadyThisHour;
-        busy.backupFile = file;
-        return busy;
+    BackupOutcome out;
+    const QString folder = backupFolderFor(backupRoot);
+    out.backupFile = backupFileName(folder, when);
+    // One copy at a time; the next sale after it asks again.
+    if (m_running || QFileInfo::exists(out.backupFile)) {
+        out.kind = BackupOutcome::Kind::AlreadyThisHour;
+        return out;
     }
     if (m_worker.joinable())
         m_worker.join();
-    QStringList dropped;
-    BackupOutcome out = prepare(backupRoot, when, &dropped);
-    if (out.kind != BackupOutcome::Kind::Started)
+    if (!QDir().mkpath(folder)) {
+        out.message = failureText(out.backupFile, folder);
         return out;
-    BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep, dropped};
+    }
+    BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep};
     m_running = true;
     m_lastOk = false;
     m_cancel = false;
-    m_worker = std::thread([this, job] {
+    {
+        const std::lock_guard<std::mutex> hold(m_noticeLock);
+        m_message.clear();
+    }
+    m_worker = std::thread([this, job, folder]() mutable {
         // The copy yields the processor to the till whenever both want it.
         setpriority(PRIO_PROCESS, gettid(), 10);
-        m_lastOk = copyDatabase(job, m_cancel);
+        if (updateList(folder, job.backupFile, &job.dropped)) {
+            m_lastOk = copyDatabase(job, m_cancel);
+        } else {
+            const QString text = failureText(job.backupFile, folder);
+            std::function<void(const QString &)> notice;
+            {
+                const std::lock_guard<std::mutex> hold(m_noticeLock);
+                m_message = text;
+                notice = m_notice;
+            }
+            if (notice)
+                notice(text);
+        }
         m_running = false;
     });
+    out.kind = BackupOutcome::Kind::Started;
     return out;
+}
+
+void BackupRunner::setNotice(std::function<void(const QString &)> notice)
+{
+    const std::lock_guard<std::mutex> hold(m_noticeLock);
+    m_notice = std::move(notice);
+}
+
+QString BackupRunner::message() const
+{
+    const std::lock_guard<std::mutex> hold(m_noticeLock);
+    return m_message;
 }
 
 bool BackupRunner::wait()
@@ -244,8 +252,10 @@ BackupOutcome backupDatabase(Database &db, const QString &backupRoot, const QDat
     BackupRunner &runner = db.extension<BackupRunner>();
     runner.wait();
     BackupOutcome out = runner.start(backupRoot, when, errorLogPath);
-    if (out.kind == BackupOutcome::Kind::Started)
+    if (out.kind == BackupOutcome::Kind::Started) {
         out.kind = runner.wait() ? BackupOutcome::Kind::Copied : BackupOutcome::Kind::Failed;
+        out.message = runner.message();
+    }
     return out;
 }
 

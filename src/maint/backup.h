@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace pyt {
@@ -44,8 +46,8 @@ struct BackupJob
 // any of that fails or `cancel` is raised.
 bool copyDatabase(const BackupJob &job, const std::atomic<bool> &cancel);
 
-// The hourly backup of one connection's file. The folder, the name and the list are handled at
-// once; the copy runs on a worker thread, one at a time.
+// The hourly backup of one connection's file. The folder and the name are settled at once; the
+// list of copies and the copy itself are handled by a worker thread, one copy at a time.
 class BackupRunner : public DatabaseExtension
 {
 public:
@@ -54,7 +56,8 @@ public:
 
     // Starts this hour's copy of the connection's file into the backup folder of `backupRoot`
     // and returns at once: Started, AlreadyThisHour (a copy of this hour exists or is being
-    // made), or Failed with the message for the user when the folder or list cannot be written.
+    // made), or Failed with the message for the user when the folder cannot be made. When the
+    // worker cannot read or write the list, it hands the same message to the notice.
     BackupOutcome start(const QString &backupRoot, const QDateTime &when,
                         const QString &errorLogPath);
     // Waits for the copy under way; true when the last copy ended checked and named.
@@ -62,6 +65,10 @@ public:
     bool running() const { return m_running; }
     // Pages copied between two pauses (small in tests, to copy in many steps).
     void setPagesPerStep(int pages) { m_pagesPerStep = pages; }
+    // Called on the worker thread with the message for the user ("备份文件出错:…").
+    void setNotice(std::function<void(const QString &)> notice);
+    // That message from the last start, empty when there was none.
+    QString message() const;
 
 private:
     Database &m_db;
@@ -70,6 +77,9 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_lastOk{false};
     int m_pagesPerStep = BackupJob().pagesPerStep;
+    mutable std::mutex m_noticeLock;
+    std::function<void(const QString &)> m_notice;
+    QString m_message;
 };
 
 // Starts the hourly backup and waits for the copy; for callers without an event loop.

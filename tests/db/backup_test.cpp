@@ -199,6 +199,20 @@ TEST_F(BackupTest, FailedCopyIsListedOnceAndTriedAgain)
     EXPECT_EQ(listed(folder()), QStringList{name});
 }
 
+TEST_F(BackupTest, UnreadableListGivesTheMessageThroughTheNotice)
+{
+    ASSERT_TRUE(QDir().mkpath(folder() + "feibak.txt")); // a folder where the list should be
+    BackupRunner runner(db());
+    QString noticed;
+    runner.setNotice([&noticed](const QString &text) { noticed = text; });
+    ASSERT_EQ(runner.start(home(), at(18, 9), dm().errorLogPath()).kind,
+              BackupOutcome::Kind::Started);
+    EXPECT_FALSE(runner.wait());
+    EXPECT_TRUE(noticed.startsWith(QStringLiteral("备份文件出错:") + folder() + "20110318_09"));
+    EXPECT_EQ(runner.message(), noticed);
+    EXPECT_FALSE(QFile::exists(folder() + "20110318_09FIdb.bak"));
+}
+
 TEST_F(BackupTest, UnwritableFolderGivesTheMessage)
 {
     QFile blocker(home() + "/blocked");
