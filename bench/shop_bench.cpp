@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 using namespace pyt;
 
@@ -92,7 +95,15 @@ void firstSaleOfHour(benchmark::State &state)
     QDateTime hour(QDate(2030, 1, 1), QTime(8, 0));
     for (auto _ : state) {
         state.PauseTiming();
+        // An hour apart in the shop: the last copy long done and on the disk, and other sales
+        // made since.
         runner.wait();
+        ::sync();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (int warm = 0; warm < 3; ++warm) {
+            till.fillBasket();
+            till.post();
+        }
         till.fillBasket();
         hour = hour.addSecs(3600);
         state.ResumeTiming();
@@ -277,12 +288,12 @@ const bool registered = [] {
     for (int big : {0, 1})
         benchmark::RegisterBenchmark("Shop/first_sale_of_hour", firstSaleOfHour)
             ->Arg(big)
-            ->Iterations(4)
+            ->Iterations(8)
             ->Unit(benchmark::kMillisecond);
-    addRatio("Shop/first_sale_of_hour: big / small", "Shop/first_sale_of_hour/1/iterations:4",
-             "Shop/first_sale_of_hour/0/iterations:4");
+    addRatio("Shop/first_sale_of_hour: big / small", "Shop/first_sale_of_hour/1/iterations:8",
+             "Shop/first_sale_of_hour/0/iterations:8");
     addRatio("Shop/first sale of the hour / any other sale (big)",
-             "Shop/first_sale_of_hour/1/iterations:4", "Shop/sale/1");
+             "Shop/first_sale_of_hour/1/iterations:8", "Shop/sale/1");
     both("Shop/sale_during_copy", saleDuringCopy, benchmark::kMillisecond);
     addRatio("Shop/sale while the hourly copy runs / any other sale (big)",
              "Shop/sale_during_copy/1", "Shop/sale/1");
