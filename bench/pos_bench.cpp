@@ -87,7 +87,7 @@ void postTenLines(benchmark::State &state)
         SalePosting posting(till.db(), till.types(), "晓舟", "Admin");
         SaleOrder order;
         order.OutDanho = "OA20260001";
-        order.addsoft = order.yusoft = 100;
+        order.addsoft = order.yusoft = Money::fromYuan(100);
         QStringList receipt;
         Tfeitype card;
         if (!posting.AddOUtSainbinsql(order, receipt, card))
@@ -117,9 +117,9 @@ void boundTenLines(benchmark::State &state)
         Statement stock(db, "UpDate Sainbin set chensu=chensu-? where ID=?");
         for (const BasketLine &l : lines) {
             sold.reset();
-            sold.bindAll({l.SainbinID, l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo, l.saofei,
-                          l.chensu, l.chensu * l.cinpujian, l.cExOutdate, l.cinpujian,
-                          l.cExOutdate});
+            sold.bindAll({l.SainbinID, l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo,
+                          l.saofei.toSql(), l.chensu, (l.cinpujian * l.chensu).toSql(),
+                          l.cExOutdate, l.cinpujian.toSql(), l.cExOutdate});
             sold.exec();
             stock.reset();
             stock.bindAll({l.chensu, l.SainbinID});

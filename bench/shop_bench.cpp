@@ -54,7 +54,7 @@ public:
                             QStringLiteral("Admin"));
         SaleOrder order;
         order.OutDanho = billNumber();
-        order.addsoft = order.yusoft = 100;
+        order.addsoft = order.yusoft = Money::fromYuan(100);
         QStringList receipt;
         Tfeitype card;
         const bool ok = posting.AddOUtSainbinsql(order, receipt, card);

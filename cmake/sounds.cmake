@@ -4,8 +4,8 @@
 # The voice "cmn-latn-pinyin" is espeak-ng's Mandarin; the plain "cmn" voice reads characters
 # its dictionary lacks (百, 千, 点, 元 ...) as English spellings of their pinyin.
 
-set(PUYITONG_SOUND_WORDS 1 2 3 4 5 6 7 8 9 十 百 千 万 点 元 应找)
-set(PUYITONG_SOUND_TEXTS 一 二 三 四 五 六 七 八 九 十 百 千 万 点 元 应找)
+set(PUYITONG_SOUND_WORDS 1 2 3 4 5 6 7 8 9 零 十 百 千 万 亿 点 元 应找)
+set(PUYITONG_SOUND_TEXTS 一 二 三 四 五 六 七 八 九 零 十 百 千 万 亿 点 元 应找)
 
 if(CMAKE_SCRIPT_MODE_FILE)
     # Script mode: SOUND_DIR, ESPEAK and SOX are passed with -D.

@@ -4,6 +4,7 @@
 #include "db/data_module.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pyt {
@@ -16,12 +17,18 @@ struct AppContext
 
     TDataModule1 &dm;
     AppSettings settings;
+    // Where the read-only files (sound/...) are; the program folder when empty.
+    QString resourceFolder;
 
     // Login name of the last successful login; written into the rows postings create.
     QString currentUser;
     // Filled by every account lookup: trimmed login name and rights mask.
     QString operatorName;
     qint64 operatorRights = 0;
+
+    // The label template chosen with "标签样式" (empty: the fixed layout) and its label format.
+    QStringList labelTemplate;
+    bool labelFormatOne = true;
 
     // The rights check (user name and password dialog); installed by the main window.
     // Without one installed every check fails.
@@ -36,6 +43,7 @@ struct AppContext
     Database &db() { return dm.db(); }
     QString programDir() const { return dm.programDir(); }
     QString iniPath() const { return dm.iniPath(); }
+    QString resourceDir() const { return resourceFolder.isEmpty() ? programDir() : resourceFolder; }
 
     bool hasRight(qint64 right) { return checkRight && checkRight(right); }
 };

@@ -262,6 +262,10 @@ QPixmap tile(const QString &key, int size, const QColor &background)
 
 QIcon programIcon()
 {
+    // Installed, the icon theme holds the program's drawn icon, the one its menu entry shows.
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("puyitong"));
+    if (!themed.isNull())
+        return themed;
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {
         QPixmap pm(size, size);

@@ -1,17 +1,22 @@
 #include "app/app_context.h"
+#include "app/install_layout.h"
+#include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "app/program_options.h"
 #include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
 #include "stock/name_index.h"
+#include "ui/chinese.h"
+#include "ui/guarded_application.h"
+#include "ui/msg.h"
 #include "ui/print_output.h"
 #include "ui/registry.h"
+#include "ui/work_progress.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QLocalSocket>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <cstring>
@@ -28,8 +33,8 @@ int sendReaderCode(int argc, char **argv)
         fprintf(stderr, "usage: puyitong [--home DIR] --reader-send CODE\n");
         return 2;
     }
-    const QString home =
-        pyt::resolveProgramFolder(args, QFileInfo(QCoreApplication::applicationFilePath()).path());
+    const QString home = pyt::resolveProgramFolder(
+        args, pyt::defaultProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).path()));
     QLocalSocket socket;
     socket.connectToServer(pyt::readerServerName(home));
     if (!socket.waitForConnected(2000)) {
@@ -42,37 +47,71 @@ int sendReaderCode(int argc, char **argv)
     return 0;
 }
 
+// A second start on the same folder asks the running program to bring its window forward.
+void bringRunningProgramForward(const QString &home)
+{
+    QLocalSocket socket;
+    socket.connectToServer(pyt::readerServerName(home));
+    if (!socket.waitForConnected(2000))
+        return;
+    socket.write(pyt::kBringForwardRequest);
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const int code = pyt::handleInfoOptions(argc, argv); code >= 0)
+        return code;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--reader-send") == 0)
             return sendReaderCode(argc, argv);
 
-    QApplication app(argc, argv);
+    pyt::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("puyitong"));
+    pyt::installChinese(app);
     // The main window alone decides when the program ends (it may sit hidden in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows and prints name 宋体; map it to an installed CJK serif face.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
 
-    const QString home =
-        pyt::resolveProgramFolder(QApplication::arguments(), QApplication::applicationDirPath());
+    const QString home = pyt::resolveProgramFolder(
+        QApplication::arguments(), pyt::defaultProgramFolder(QApplication::applicationDirPath()));
+
+    pyt::GuardedApplication::setErrorLogPath(home + QStringLiteral("/errju.txt"));
+
+    const std::unique_ptr<pyt::InstanceLock> lock = pyt::InstanceLock::acquire(home);
+    if (!lock) {
+        pyt::msg::info(nullptr, QStringLiteral("铺易通已经在运行。"));
+        bringRunningProgramForward(home);
+        return 0;
+    }
 
     // The data module comes first: configuration, database, schema, card types.
     pyt::TDataModule1 dataModule(home);
+    dataModule.setUpgradeProgress(pyt::upgradeProgressWindow());
     if (dataModule.start() != pyt::TDataModule1::StartState::Ready) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误："), dataModule.startError());
+        if (dataModule.upgradeCancelled()) {
+            pyt::msg::info(nullptr, dataModule.startError());
+            return 0;
+        }
+        pyt::msg::error(nullptr, dataModule.startError());
         return 1;
     }
     if (dataModule.keyChangeFailed())
-        QMessageBox::information(nullptr, QStringLiteral("提示："), QStringLiteral("修改失败!"));
+        pyt::msg::info(nullptr, QStringLiteral("修改失败!"));
+    // Said before anything can be sold: a sale would fail at its first line.
+    if (!dataModule.writeProblem().isEmpty())
+        pyt::msg::error(nullptr,
+                        QStringLiteral("数据库只读，不能记账：") + dataModule.writeProblem());
 
     // Prints go to the real printer, the preview window and PDF files.
     pyt::installGuiPrintSink();
 
     pyt::AppContext ctx(dataModule);
+    ctx.resourceFolder = pyt::resourceFolder(QApplication::applicationDirPath(), home);
     pyt::Registry registry;
     pyt::wireAll(registry);
 

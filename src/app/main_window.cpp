@@ -14,14 +14,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,7 +39,6 @@ namespace {
 constexpr int kTitleHeight = 43;
 constexpr int kWindowButtonWidth = 23;
 const QColor kFrameColour(0x1d, 0x5f, 0xa3);
-const char kHomePage[] = "https://www.example.com/puyitong/";
 
 // The title bar paints its own background and moves the window when dragged.
 class TitleBar : public QWidget
@@ -117,6 +119,9 @@ TmainForm5::TmainForm5(AppContext &ctx, const Registry &registry, QWidget *paren
     setWindowTitle(QStringLiteral("铺易通："));
     setWindowIcon(glyphs::programIcon());
     setMinimumSize(900, 600);
+    // Maximised or not, the window leaves the bottom 30 pixels of the screen free.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setMaximumHeight(qMax(600, screen->geometry().height() - 30));
 
     m_ctx.checkRight = [this](qint64 right) { return rightsCheck(m_ctx, right, this); };
     m_ctx.loginChanged = [this] { updateCaption(); };
@@ -415,6 +420,12 @@ void TmainForm5::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
+QString TmainForm5::aboutText(const QString &programDir)
+{
+    return QStringLiteral("铺易通\n沐禾进销存管理：V2.55\n\n程序文件夹：%1")
+        .arg(QDir::toNativeSeparators(programDir));
+}
+
 void TmainForm5::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -450,8 +461,9 @@ void TmainForm5::setupTray()
     QAction *about = menu->addAction(QStringLiteral("关于..."));
     QAction *quit = menu->addAction(QStringLiteral("退出"));
     connect(m_trayToggle, &QAction::triggered, this, &TmainForm5::toggleTrayHide);
-    connect(about, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); });
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("关于..."), aboutText(m_ctx.programDir()));
+    });
     connect(quit, &QAction::triggered, this, &QWidget::close);
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
@@ -523,20 +535,34 @@ bool TmainForm5::startReaderServer()
     }
     QLocalServer::removeServer(name);
     m_readerServer = new QLocalServer(this);
+    // Only programs of the same user may type into the logins.
     m_readerServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_readerServer->listen(name))
         return false;
     connect(m_readerServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_readerServer->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                const QString chars = QString::fromUtf8(socket->readAll());
-                for (QChar c : chars)
-                    readerCharacter(c);
-            });
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readerData(socket->readAll()); });
         }
     });
     return true;
+}
+
+void TmainForm5::readerData(const QByteArray &data)
+{
+    m_inReaderHandler = true;
+    if (data.startsWith(kBringForwardRequest)) {
+        // A second start on this folder asks the running program to show itself.
+        QTimer::singleShot(0, this, [this] { restoreFromTray(); });
+    } else {
+        for (QChar c : QString::fromUtf8(data))
+            if (const auto code = m_reader.feed(c))
+                // After the socket's handler has returned: a login may open a message box, and
+                // the socket may be gone by the time it closes.
+                QTimer::singleShot(0, this, [this, code = *code] { readerCode(code); });
+    }
+    m_inReaderHandler = false;
 }
 
 void TmainForm5::readerCharacter(QChar c, int marker)

@@ -42,6 +42,8 @@ public:
     bool startReaderServer();
     void readerCharacter(QChar c, int marker = ReaderBuffer::kMarker);
     void readerCode(const QString &code);
+    // True only while the reader socket's handler runs; logins never open inside it.
+    bool inReaderHandler() const { return m_inReaderHandler; }
 
     void pressSection(int section);
     void pressSaleSub(int number);     // 20 销售, 21 销售单, 22 赊账单
@@ -56,6 +58,8 @@ public:
     void toggleMaximised();
     QString trayToggleCaption() const;
     QString maximisedFlag() const { return m_maximisedFlag; }
+    // The "关于..." box: the program's name, version and folder.
+    static QString aboutText(const QString &programDir);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +79,7 @@ private:
     void updateCaption();
     void restoreFromTray();
     void openHelp();
+    void readerData(const QByteArray &data);
 
     AppContext &m_ctx;
     const Registry &m_registry;
@@ -104,6 +109,7 @@ private:
 
     ReaderBuffer m_reader;
     QLocalServer *m_readerServer = nullptr;
+    bool m_inReaderHandler = false;
     std::function<void()> m_backup;
 };
 

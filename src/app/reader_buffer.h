@@ -32,4 +32,7 @@ private:
 // The local socket name of the program running on `programDir`: one per program folder.
 QString readerServerName(const QString &programDir);
 
+// Sent through the reader socket by a second start on the same folder: no reader sends it.
+inline constexpr char kBringForwardRequest[] = "\x05raise\n";
+
 } // namespace pyt

@@ -16,7 +16,7 @@ qlonglong toNumber(const QString &text)
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
     if (!ok)
-        throw BillNumberError(("'" + text + "' is not a valid integer value").toStdString());
+        throw BillNumberError("'" + text + "' is not a valid integer value");
     return n;
 }
 
@@ -155,11 +155,16 @@ QString BillNumbers::drawExpenseForOrder(const QDateTime &when)
     return next;
 }
 
-void BillNumbers::storeFirstLine(const QString &number)
+void BillNumbers::recordFirstLine(const QString &number)
 {
-    // Errors are ignored: the counter simply stays where it was.
-    m_db.execute(QStringLiteral("update zibiaoDanHo set DanHo=? where DanHo like ?"),
-                 {number, number.left(2) + QLatin1Char('%')});
+    const QString prefix = number.left(2);
+    if (prefix != QLatin1String("SA") && prefix != QLatin1String("DI") &&
+        prefix != QLatin1String("ZI"))
+        return;
+    m_db.exec(QStringLiteral("update zibiaoDanHo set DanHo=? where DanHo like ?"),
+              {number, prefix + QLatin1Char('%')});
+    if (m_db.changes() == 0)
+        m_db.exec(QStringLiteral("insert into zibiaoDanHo (DanHo) values (?)"), {number});
 }
 
 } // namespace pyt

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
+#include "db/upgrade_run.h"
 
 #include <QString>
 #include <map>
@@ -10,20 +12,21 @@
 namespace pyt {
 
 class QueryModel;
+class TMyIniFile;
 
 // One member-card type as loaded at start, in table order.
 struct Tfeitype
 {
     QString CAHOtype;      // type name
-    double usfei = 0;      // spending threshold
+    Money usfei;           // spending threshold
     int jinfen = 0;        // points threshold
-    double feilu = 100;    // discount rate in percent
+    Rate feilu;            // discount rate, 100 % by default
     int ctype = 0;         // type code
     bool xiaotype = false; // true: spending card, false: points card
     QString bazu;
     // Working fields of a card lookup.
     QString caho;
-    double Oldusfei = 0;
+    Money Oldusfei;
     int Oldjinfen = 0;
     int Oldctype = 0;
 };
@@ -33,7 +36,8 @@ struct Tfeitype
 class TDataModule1
 {
 public:
-    enum class StartState { NotStarted, Ready, Unreadable, CannotOpen };
+    // Foreign: the file opens but lacks the program's tables; it is left as it is.
+    enum class StartState { NotStarted, Ready, Unreadable, CannotOpen, Foreign };
 
     explicit TDataModule1(const QString &programDir);
     ~TDataModule1();
@@ -48,6 +52,13 @@ public:
     // Set when a pending key change could not be applied at this start.
     bool keyChangeFailed() const { return m_keyChangeFailed; }
     bool createdDatabase() const { return m_created; }
+    // Why nothing can be written to the database (read-only, full, locked); empty when it can.
+    // The program says so at start, before anything is sold.
+    QString writeProblem() const { return m_writeProblem; }
+    // Shown the upgrade of an older file at start; it may stop the upgrade, which leaves the
+    // file untouched and start() not Ready (upgradeCancelled() then true).
+    void setUpgradeProgress(schema::UpgradeProgress progress) { m_upgradeProgress = progress; }
+    bool upgradeCancelled() const { return m_upgradeCancelled; }
 
     Database &db() { return m_db; }
     QString programDir() const { return m_programDir; }
@@ -70,8 +81,15 @@ public:
     QueryModel &sharedQuery(const QString &name);
 
 private:
-    void seedSuperAdministrator();
-    bool applyPendingKey(const QString &currentKey, const QString &newKey);
+    // Stores a password in `pass`; throws DbError.
+    static void storePassword(Database &db, const QString &name, const QString &password,
+                              int number, qint64 rights);
+    // Adds the super-administrator employee when missing; throws DbError.
+    static void seedSuperAdministrator(Database &db, const QString &passwordHash);
+    // The first run: schema, seed rows, first account and super-administrator in one step.
+    void createDatabase(const QByteArray &key);
+    // The key the file opens with after any pending change; updates the settings file.
+    QString settleKey(TMyIniFile &ini, QString key, const QString &pending);
 
     QString m_programDir;
     QString m_databasePath;
@@ -81,7 +99,9 @@ private:
     QString m_startError;
     bool m_keyChangeFailed = false;
     bool m_created = false;
-    QString m_keyChangeError;
+    QString m_writeProblem;
+    schema::UpgradeProgress m_upgradeProgress;
+    bool m_upgradeCancelled = false;
     std::map<QString, std::unique_ptr<QueryModel>> m_sharedQueries;
 };
 

@@ -273,6 +273,24 @@ bool Database::isReadable()
     }
 }
 
+QString Database::writeProblem()
+{
+    if (!m_db)
+        return QStringLiteral("database is not open");
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return QStringLiteral("attempt to write a readonly database");
+    // A change that needs the journal and a new page, rolled back: it meets every obstacle a
+    // posting would meet, and leaves nothing behind.
+    try {
+        Transaction tx(*this, "begin immediate");
+        exec(QStringLiteral("create table pyt_write_probe (x)"));
+        exec(QStringLiteral("insert into pyt_write_probe values (zeroblob(8192))"));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 bool Database::rekey(const QByteArray &newKey)
 {
     if (!m_db || newKey.isEmpty())

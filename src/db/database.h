@@ -95,6 +95,9 @@ public:
 
     // True when the file's contents can be read with the key given at opening.
     bool isReadable();
+    // Why nothing could be written right now (read-only file or folder, full disk, locked
+    // file), empty when a write goes through; writes nothing that stays.
+    QString writeProblem();
     // Changes the key of the open file; the stored key follows only on success.
     bool rekey(const QByteArray &newKey);
     QByteArray key() const { return m_key; }

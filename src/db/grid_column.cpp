@@ -1,5 +1,6 @@
 #include "db/grid_column.h"
 
+#include "db/money.h"
 #include "db/textfmt.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ QString footerCellText(const GridColumn &column, double sum)
     case GridColumn::Footer::Text:
         return column.footerText;
     case GridColumn::Footer::Sum:
-        return column.displayFormat.isEmpty() ? numText(roundCents(sum))
+        return column.displayFormat.isEmpty() ? Money::fromDouble(sum).toShortString()
                                               : formatValue(sum, column.displayFormat);
     }
     return {};
@@ -150,9 +151,15 @@ QString formatValue(const QVariant &value, const QString &format)
     const int maxDecimals = int(decimals.size());
     const int minDecimals = int(decimals.count(QLatin1Char('0')));
 
-    if (maxDecimals == 2)
-        number = roundCents(number);
-    QString text = QString::number(std::abs(number), 'f', maxDecimals);
+    QString text;
+    if (maxDecimals == 2 && std::abs(number) < 1e13) {
+        // Two decimals is money: rounded as the shop rounds, 四舍五入 on the decimal value.
+        const Money m = Money::fromStored(value);
+        text = (m.isNegative() ? -m : m).toString();
+        number = double(m.fen());
+    } else {
+        text = QString::number(std::abs(number), 'f', maxDecimals);
+    }
     if (maxDecimals > minDecimals) {
         while (text.endsWith(QLatin1Char('0')) &&
                text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDecimals)

@@ -1,5 +1,7 @@
 #include "db/money.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdio>
 
@@ -131,8 +133,8 @@ QString Money::toString() const
 {
     const bool negative = m_fen < 0;
     const quint64 a = negative ? quint64(-m_fen) : quint64(m_fen);
-    QString s = QString::number(a / 100) + QLatin1Char('.')
-                + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    QString s = QString::number(a / 100) + QLatin1Char('.') +
+                QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + s : s;
 }
 
@@ -144,6 +146,14 @@ QString Money::toYuanString() const
 QString Money::toShortString() const
 {
     return shortText(m_fen, 2);
+}
+
+std::optional<Money> Money::times(qint64 count) const
+{
+    const __int128 product = __int128(m_fen) * count;
+    if (product > kMaxFen || product < -kMaxFen)
+        return std::nullopt;
+    return Money(qint64(product));
 }
 
 Money Money::scaled(qint64 numerator, qint64 denominator) const
@@ -175,13 +185,17 @@ Rate Rate::fromStored(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return full();
+    std::optional<Rate> r;
     if (value.typeId() == QMetaType::Double) {
         const double v = value.toDouble();
-        if (!std::isfinite(v))
-            return full();
-        return parse(shortestReal(v)).value_or(full());
+        if (std::isfinite(v))
+            r = parse(shortestReal(v));
+    } else {
+        r = parse(value.toString());
     }
-    return parse(value.toString()).value_or(full());
+    if (!r || r->m_h < 0 || r->m_h > kFull)
+        return full();
+    return *r;
 }
 
 QVariant Rate::toSql() const
@@ -197,8 +211,14 @@ QString Rate::toShortString() const
 QString checkMoneyText(const QString &text, const QString &field, MoneyRange range)
 {
     const auto m = Money::parse(text);
-    if (!m)
+    if (!m) {
+        // A plain decimal too long to hold is a figure out of range, not a non-number.
+        if (const auto d = splitDecimal(text))
+            return d->negative
+                       ? QStringLiteral("%1不能小于%2。").arg(field, range.min.toShortString())
+                       : QStringLiteral("%1不能大于%2。").arg(field, range.max.toString());
         return QStringLiteral("%1必须是数字。").arg(field);
+    }
     if (*m < range.min)
         return QStringLiteral("%1不能小于%2。").arg(field, range.min.toShortString());
     if (*m > range.max)
@@ -208,11 +228,16 @@ QString checkMoneyText(const QString &text, const QString &field, MoneyRange ran
 
 QString checkRateText(const QString &text, const QString &field)
 {
+    return checkPercentText(text, field, Rate::full());
+}
+
+QString checkPercentText(const QString &text, const QString &field, Rate max)
+{
     const auto r = Rate::parse(text);
     if (!r)
         return QStringLiteral("%1必须是数字。").arg(field);
-    if (r->hundredths() < 0 || r->hundredths() > Rate::kFull)
-        return QStringLiteral("%1必须在0到100之间。").arg(field);
+    if (r->hundredths() < 0 || *r > max)
+        return QStringLiteral("%1必须在0到%2之间。").arg(field, max.toShortString());
     return {};
 }
 
@@ -237,13 +262,23 @@ std::optional<qint64> parseCount(const QString &input)
 QString checkCountText(const QString &text, const QString &field, qint64 min, qint64 max)
 {
     const auto n = parseCount(text);
-    if (!n)
+    if (!n) {
+        static const QRegularExpression digits(QStringLiteral("^\\+?\\d+$"));
+        if (digits.match(text.trimmed()).hasMatch())
+            return QStringLiteral("%1不能大于%2。").arg(field).arg(max);
         return QStringLiteral("%1必须是整数。").arg(field);
+    }
     if (*n < min)
         return QStringLiteral("%1不能小于%2。").arg(field).arg(min);
     if (*n > max)
         return QStringLiteral("%1不能大于%2。").arg(field).arg(max);
     return {};
+}
+
+QString fenSql(const QString &column)
+{
+    return QStringLiteral("round(%1*100+(case when %1<0 then -0.000001 else 0.000001 end))")
+        .arg(column);
 }
 
 } // namespace pyt

@@ -50,9 +50,22 @@ public:
     constexpr Money operator-(Money o) const { return Money(m_fen - o.m_fen); }
     constexpr Money operator-() const { return Money(-m_fen); }
     constexpr Money operator*(qint64 count) const { return Money(m_fen * count); }
-    Money &operator+=(Money o) { m_fen += o.m_fen; return *this; }
-    Money &operator-=(Money o) { m_fen -= o.m_fen; return *this; }
+    // count × this amount; empty when the product would not fit a Numeric(12,2) column.
+    std::optional<Money> times(qint64 count) const;
+    Money &operator+=(Money o)
+    {
+        m_fen += o.m_fen;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_fen -= o.m_fen;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
+
+    // The amount in whole yuan, 四舍五入 (card points count whole yuan).
+    qint64 roundedYuan() const { return scaled(1, 100).fen(); }
 
     // numerator/denominator of this amount, rounded half away from zero to the fen.
     Money scaled(qint64 numerator, qint64 denominator) const;
@@ -74,7 +87,8 @@ public:
     static constexpr Rate full() { return Rate(kFull); }
     // Text as typed: a finite decimal; rounded to two decimals. No range check here.
     static std::optional<Rate> parse(const QString &text);
-    static Rate fromStored(const QVariant &value); // null or unreadable -> 100 %
+    // null, unreadable or outside 0–100 -> 100 %: a broken rate never sells below cost or pays out.
+    static Rate fromStored(const QVariant &value);
 
     constexpr qint64 hundredths() const { return m_h; }
     constexpr bool isFull() const { return m_h == kFull; }
@@ -98,11 +112,18 @@ struct MoneyRange
 };
 QString checkMoneyText(const QString &text, const QString &field, MoneyRange range = {});
 QString checkRateText(const QString &text, const QString &field); // 0–100
+// A percentage 0..max with two decimals (a markup may exceed 100).
+QString checkPercentText(const QString &text, const QString &field, Rate max);
 // A count: whole, min..max (default 0..999,999,999).
 QString checkCountText(const QString &text, const QString &field, qint64 min = 0,
                        qint64 max = 999'999'999);
 // Parses a count; refuses fractions, signs beyond '-', exponents and overflow.
 std::optional<qint64> parseCount(const QString &text);
+
+// SQL for a money column's value in whole fen, rounded as Money::fromStored reads it (the nudge
+// carries a stored 2.345, a binary 2.34499…, to 235 as its decimal text does). For sums:
+// "total(" + fenSql("saofei") + ")" adds whole numbers, exact where a sum of reals drifts.
+QString fenSql(const QString &column);
 
 } // namespace pyt
 

@@ -1,5 +1,7 @@
 #include "db/password.h"
 
+#include "db/database.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -15,12 +17,14 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
-QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations)
+// The length is the stored hash's own, so a hash made with other parameters keeps verifying.
+QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations,
+                  int length = kHashBytes)
 {
-    QByteArray out(kHashBytes, '\0');
+    QByteArray out(length, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
                           reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                          int(salt.size()), iterations, EVP_sha256(), length,
                           reinterpret_cast<unsigned char *>(out.data())) != 1)
         return {};
     return out;
@@ -62,9 +66,26 @@ bool verifyPassword(const QString &typed, const QString &stored)
         return false;
     const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    const QByteArray actual = derive(typed.toUtf8(), salt, iterations);
+    if (expected.size() < 16)
+        return false; // a stub of a hash would let almost any password in
+    const QByteArray actual = derive(typed.toUtf8(), salt, iterations, int(expected.size()));
     return actual.size() == expected.size() && !actual.isEmpty() &&
            CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
+}
+
+bool checkEmployeePassword(Database &db, qint64 rowId, const QString &typed, const QString &stored)
+{
+    if (isNoPassword(stored) || isPasswordHash(stored))
+        return verifyPassword(typed, stored);
+    if (typed != stored)
+        return false;
+    try {
+        db.exec(QStringLiteral("update Jibenxing set MIMA=? where ID=? and trim(MIMA)=?"),
+                {hashPassword(typed), rowId, stored});
+    } catch (const DbError &e) {
+        db.logError(QStringLiteral("Savepass ") + e.message());
+    }
+    return true;
 }
 
 } // namespace pyt

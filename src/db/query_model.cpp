@@ -1,5 +1,7 @@
 #include "db/query_model.h"
 
+#include "db/money.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -193,7 +195,9 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
             continue;
         }
         const int i = fieldIndex(f);
-        parts << (i < 0 ? QStringLiteral("0") : QStringLiteral("sum(%1)").arg(quoted(m_fields[i])));
+        // Summed in whole hundredths: money columns add up to the fen, not to a double's drift.
+        parts << (i < 0 ? QStringLiteral("0")
+                        : QStringLiteral("total(%1)/100.0").arg(fenSql(quoted(m_fields[i]))));
         read.push_back(k);
     }
     if (read.empty())

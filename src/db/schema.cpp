@@ -5,7 +5,11 @@
 #include "db/schema.h"
 
 #include "db/database.h"
+#include "db/page_indexes.h"
+#include "db/sale_day_totals.h"
+#include "db/schema_returns.h"
 #include "db/schema_tables.h"
+#include "db/shift_table.h"
 #include "db/textfmt.h"
 
 #include <QString>
@@ -207,61 +211,104 @@ constexpr Upgrade kUpgrades[] = {
 // clang-format on
 static_assert(std::size(kUpgrades) == 41);
 
-// Indexes the pages' period, category and bill conditions need. Extra indexes change nothing an
-// older version of the program reads, so every file gets them; a table or column the file
-// lacks makes its statement fail, and it is skipped.
-constexpr const char *kIndexUpgrades[] = {
-    "CREATE INDEX IF NOT EXISTS Sainbin_bianma ON Sainbin (bianma)",
-    // The stock-in time, then the entry order the lines are listed in, with the figures the
-    // purchase page sums over a period.
-    "CREATE INDEX IF NOT EXISTS Sainbin_cinputdate ON Sainbin "
-    "(cinputdate, ID, chensu, cinpujian, cinputsu, zhoncinpu)",
-    // Type and date, with the bill and amounts its trees and footers read.
-    "CREATE INDEX IF NOT EXISTS saozizhongtable_sztypeDate ON saozizhongtable "
-    "(sztype, cExOutdate, jioutDanHo, saorufei, zizufei)",
-    "CREATE INDEX IF NOT EXISTS OutSainbin_outDanHo ON OutSainbin (outDanHo)",
-    "CREATE INDEX IF NOT EXISTS OutSainbin_cExOutdate ON OutSainbin (cExOutdate)",
-    "CREATE INDEX IF NOT EXISTS Outdan_cExOutdate ON Outdan (cExOutdate)",
-};
-
 } // namespace
 
 void createAll(Database &db)
 {
     db.execute(QStringLiteral("begin"));
-    int count = 0;
-    const TableDef *defs = detail::tables(&count);
-    for (int i = 0; i < count; ++i)
-        createTable(db, defs[i]);
+    createTables(db);
     if (!db.execute(QStringLiteral("Commit")))
         db.execute(QStringLiteral("rollback"));
 }
 
-void runUpgrades(Database &db)
+void createTables(Database &db)
 {
+    int count = 0;
+    const TableDef *defs = detail::tables(&count);
+    for (int i = 0; i < count; ++i)
+        createTable(db, defs[i]);
+    createSaleIndexes(db);
+    createSaleDayTotals(db);
+    createReturnTables(db);
+    upgradeShiftCounts(db);
+    createPageIndexes(db);
+}
+
+QStringList missingCoreTables(Database &db)
+{
+    static const char *const core[] = {"FEICAtype",  "Jibenxing", "Sainbin",         "LinSainbin",
+                                       "OutSainbin", "Outdan",    "saozizhongtable", "zibiaoDanHo"};
+    QStringList missing;
+    for (const char *table : core) {
+        const QVariant n = db.scalar(
+            QStringLiteral("select count(*) from sqlite_master where type='table' and name=? "
+                           "collate nocase"),
+            {QString::fromLatin1(table)});
+        if (n.toLongLong() == 0)
+            missing << QString::fromLatin1(table);
+    }
+    return missing;
+}
+
+UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
+{
+    // Only what the file lacks becomes a step; a table the file does not have is left absent.
+    const auto hasTable = [&db](const QString &table) {
+        return db.columnExists(table, QStringLiteral("*"));
+    };
+    UpgradeRun steps;
+    QStringList added; // "table.column" of the columns the steps add
+
     // 1: the second category table, created whole with its seed row when missing.
-    if (!db.columnExists(QStringLiteral("Saintype"), QStringLiteral("*"))) {
+    if (!hasTable(QStringLiteral("Saintype"))) {
         if (const TableDef *t = detail::findTable("Saintype"))
-            createTable(db, *t);
+            steps.add(QStringLiteral("建立表 Saintype"), [&db, t] { createTable(db, *t); });
     }
 
     // 2..42: plain columns.
     for (const Upgrade &u : kUpgrades) {
         const QString table = QString::fromLatin1(u.table);
-        if (!db.columnExists(table, QString::fromLatin1(u.column)))
-            db.addColumn(table, QString::fromLatin1(u.definition), QString::fromLatin1(u.fill));
+        const QString column = QString::fromLatin1(u.column);
+        if (hasTable(table) && !db.columnExists(table, column)) {
+            added << table + QLatin1Char('.') + column;
+            steps.add(QStringLiteral("增加字段 %1.%2").arg(table, column), [&db, table, u] {
+                db.addColumn(table, QString::fromLatin1(u.definition), QString::fromLatin1(u.fill));
+            });
+        }
     }
 
     // 43: the category code; row 1 becomes the root of the tree whatever it held before.
-    if (!db.columnExists(QStringLiteral("Saincatype"), QStringLiteral("bianma"))) {
-        db.addColumn(QStringLiteral("Saincatype"), QStringLiteral("bianma varCHAR(20)"),
-                     QStringLiteral("bianma='-'"));
-        db.execute(QStringLiteral("Delete from Saincatype where id=1"));
-        seedCategoryRoot(db);
+    if (hasTable(QStringLiteral("Saincatype")) &&
+        !db.columnExists(QStringLiteral("Saincatype"), QStringLiteral("bianma"))) {
+        steps.add(QStringLiteral("增加字段 Saincatype.bianma"), [&db] {
+            db.addColumn(QStringLiteral("Saincatype"), QStringLiteral("bianma varCHAR(20)"),
+                         QStringLiteral("bianma='-'"));
+            db.execute(QStringLiteral("Delete from Saincatype where id=1"));
+            seedCategoryRoot(db);
+        });
     }
 
-    for (const char *index : kIndexUpgrades)
-        db.execute(QString::fromLatin1(index));
+    // 44: what the sales pages need on a big shop: period and bill indexes, the day totals.
+    if (saleIndexesMissing(db))
+        steps.add(QStringLiteral("建立销售记录索引"), [&db] { createSaleIndexes(db); });
+    if (saleDayTotalsMissing(db))
+        steps.addUndoable(QStringLiteral("汇总每日销售额"),
+                          [&db] { return createSaleDayTotals(db); });
+
+    // 45: return bills and their rows.
+    if (returnTablesMissing(db))
+        steps.add(QStringLiteral("建立退货表"), [&db] { createReturnTables(db); });
+    // 46: the end-of-shift cash counts.
+    if (!hasTable(QStringLiteral("jiaoban")))
+        steps.add(QStringLiteral("建立交班表"), [&db] { upgradeShiftCounts(db); });
+    // 47: what the stock-in, category and ledger pages need on a big shop.
+    const auto planned = [&added](const QString &table, const QString &column) {
+        return added.contains(table + QLatin1Char('.') + column, Qt::CaseInsensitive);
+    };
+    if (pageIndexesMissing(db, planned))
+        steps.add(QStringLiteral("建立页面索引"), [&db] { createPageIndexes(db); });
+
+    return steps.run(db, progress);
 }
 
 const char *const *tableNames(int *count)

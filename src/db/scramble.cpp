@@ -46,9 +46,15 @@ QString hex2(int v)
 
 bool Scramble(const QString &plain, const QString &key, QString &out)
 {
+    return Scramble(plain, key, out, int(QRandomGenerator::global()->bounded(256)));
+}
+
+bool Scramble(const QString &plain, const QString &key, QString &out, int salt)
+{
+    if (salt < 0 || salt > 255)
+        return false;
     const QString k = effectiveKey(key);
     const int m = int(k.size());
-    const int salt = int(QRandomGenerator::global()->bounded(256));
     QString result = hex2(salt);
     int prev = salt;
     int i = 0;
@@ -85,6 +91,14 @@ bool Unscramble(const QString &scrambled, const QString &key, QString &out)
         p += 2;
     } while (p < scrambled.size() - 1);
     out = result;
+    return true;
+}
+
+bool isStorableKey(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
     return true;
 }
 

@@ -34,27 +34,6 @@ QString numText(double value)
     return s;
 }
 
-double roundCents(double value)
-{
-    // Work on the decimal text so 2.675 (stored as 2.67499...) rounds as the shop reads it.
-    const double scaled = value * 100.0;
-    const double nearest = std::nearbyint(scaled); // default mode: halves to even
-    if (std::fabs(scaled - nearest) < 1e-7)
-        return nearest / 100.0;
-    const double fl = std::floor(scaled);
-    const double frac = scaled - fl;
-    if (std::fabs(frac - 0.5) < 1e-7) {
-        const double even = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
-        return even / 100.0;
-    }
-    return std::round(scaled) / 100.0;
-}
-
-QString moneyText(double value)
-{
-    return QString::number(roundCents(value), 'f', 2);
-}
-
 QString dateTimeText(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));

@@ -6,12 +6,9 @@
 
 namespace pyt {
 
-// A number in its shortest decimal form: up to 15 significant digits, no trailing zeros.
+// A number that is not money (a generic column value, a setting) in its shortest decimal form:
+// up to 15 significant digits, no trailing zeros. Money has its own type, Money in db/money.h.
 QString numText(double value);
-// Rounds to hundredths, halves to even (money as the shop stores it).
-double roundCents(double value);
-// Money for display with two decimals ("0.00").
-QString moneyText(double value);
 
 // The one way a date-time becomes text: "yyyy-MM-dd hh:mm:ss".
 QString dateTimeText(const QDateTime &when);

@@ -1,7 +1,6 @@
 #include "finance/ledger.h"
 
 #include "db/period.h"
-#include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 #include "finance/ledger_totals.h"
 #include "finance/stock_value.h"
@@ -200,29 +199,31 @@ LedgerQuery Ledger::nodeQuery(const LedgerNodeKey &key)
     // A whole side or type is summed from the totals kept in memory, not from its rows.
     if (counted) {
         if (const auto sums = m_db.extension<LedgerTotals>().over(counted)) {
-            q.totals.known[QStringLiteral("saorufei")] = sums->income;
-            q.totals.known[QStringLiteral("zizufei")] = sums->expense;
+            q.totals.known[QStringLiteral("saorufei")] = double(sums->income.fen()) / 100.0;
+            q.totals.known[QStringLiteral("zizufei")] = double(sums->expense.fen()) / 100.0;
         }
     }
     return q;
 }
 
-double Ledger::balance(const LedgerNodeKey &key)
+Money Ledger::balance(const LedgerNodeKey &key)
 {
     const LedgerQuery q = nodeQuery(key);
     const auto in = q.totals.known.find(QStringLiteral("saorufei"));
     const auto out = q.totals.known.find(QStringLiteral("zizufei"));
     if (in != q.totals.known.end() && out != q.totals.known.end())
-        return roundCents(in->second - out->second);
-    Statement st(m_db, QStringLiteral("select total(saorufei)-total(zizufei) from (") +
-                           (q.totals.sql.isEmpty() ? q.sql : q.totals.sql) + QStringLiteral(")"));
+        return Money::fromDouble(in->second) - Money::fromDouble(out->second);
+    Statement st(m_db,
+                 QStringLiteral("select cast(total(%1)-total(%2) as integer) from (%3)")
+                     .arg(fenSql(QStringLiteral("saorufei")), fenSql(QStringLiteral("zizufei")),
+                          q.totals.sql.isEmpty() ? q.sql : q.totals.sql));
     st.bindAll(q.params);
-    return st.step() ? roundCents(st.number(0)) : 0.0;
+    return st.step() ? Money::fromFen(st.integer(0)) : Money();
 }
 
-QString balanceText(double balance)
+QString balanceText(Money balance)
 {
-    return QStringLiteral("收支：") + numText(roundCents(balance)) + QStringLiteral("元");
+    return QStringLiteral("收支：") + balance.toShortString() + QStringLiteral("元");
 }
 
 } // namespace pyt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 #include "db/query_model.h"
 
 #include <QString>
@@ -63,14 +64,14 @@ public:
 
     // The entries of a node.
     LedgerQuery nodeQuery(const LedgerNodeKey &key);
-    // Income less expense over a node's entries, rounded to cents.
-    double balance(const LedgerNodeKey &key);
+    // Income less expense over a node's entries, summed in whole fen.
+    Money balance(const LedgerNodeKey &key);
 
 private:
     Database &m_db;
 };
 
 // "收支：" + the balance as a plain number + "元".
-QString balanceText(double balance);
+QString balanceText(Money balance);
 
 } // namespace pyt

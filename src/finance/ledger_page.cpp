@@ -148,8 +148,8 @@ void LedgerPage::saoziTreeView3Click()
     const LedgerNodeKey key = keyOf(item);
     const LedgerQuery q = Ledger(m_ctx.db()).nodeQuery(key);
     saozidbgrid1->setQuery(m_ctx.db(), q.sql, q.params, q.totals);
-    const double balance = saozidbgrid1->footerSum(QStringLiteral("saorufei")) -
-                           saozidbgrid1->footerSum(QStringLiteral("zizufei"));
+    const Money balance = saozidbgrid1->footerMoney(QStringLiteral("saorufei")) -
+                          saozidbgrid1->footerMoney(QStringLiteral("zizufei"));
     saozidbgrid1->setFooterText(QStringLiteral("saoziOption"), balanceText(balance));
 }
 

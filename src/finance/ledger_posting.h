@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,7 +18,7 @@ inline constexpr int kLedgerStockValue = 100;
 struct LedgerEntry
 {
     QString jioutDanHo; // the bill the entry belongs to
-    double amount = 0;  // income for codes of 50 and above, expense below
+    Money amount;       // income for codes of 50 and above, expense below
     int sztype = 0;
     QString saoziOption;
     QString YesDenLuMi;
@@ -34,6 +35,10 @@ enum class LedgerPosted { Inserted, Added };
 // keeps the code and item of its first posting. Throws DbError, so a caller's transaction
 // rolls back.
 LedgerPosted postLedgerEntry(Database &db, const LedgerEntry &entry);
+
+// A new entry of its own, whatever the ledger already holds under the bill number. Throws
+// DbError.
+void insertLedgerEntry(Database &db, const LedgerEntry &entry);
 
 inline bool isIncomeType(int sztype)
 {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <map>
 #include <optional>
 
 namespace pyt {
 
-// Income and expense of each entry type, kept in memory so the ledger's footer over a whole
-// side or type does not read the book at every showing. Read once per connection with one
+// Income and expense of each entry type, in whole fen, kept in memory so the ledger's footer over a
+// whole side or type does not read the book at every showing. Read once per connection with one
 // grouped statement; triggers of the connection note, inside the transactions that make them,
 // what every insert, update and delete adds or takes away, and each use takes those notes in.
 class LedgerTotals : public DatabaseExtension
@@ -18,8 +19,8 @@ public:
 
     struct Sums
     {
-        double income = 0;  // total of saorufei
-        double expense = 0; // total of zizufei
+        Money income;  // total of saorufei
+        Money expense; // total of zizufei
     };
     // The sums over the codes `accepts` takes; nothing while a transaction is open (its changes
     // may still be rolled back): the caller asks the database then.

@@ -1,6 +1,6 @@
 #include "finance/stock_value.h"
 
-#include "db/textfmt.h"
+#include "db/money.h"
 #include "finance/ledger_posting.h"
 
 #include <QSet>
@@ -49,8 +49,10 @@ void StockValueEntries::watch()
 
 int StockValueEntries::write(const QString &where, const QVariantList &params)
 {
-    Statement bills(m_db, QStringLiteral("select max(DanHo), max(cinputdate), "
-                                         "sum(cinpujian*chensu) from Sainbin where +chensu>0") +
+    // Each line's value from its price on whole fen, as the stock-in booked it.
+    Statement bills(m_db, QStringLiteral("select max(DanHo), max(cinputdate), total(%1*chensu) "
+                                         "from Sainbin where +chensu>0")
+                                  .arg(fenSql(QStringLiteral("cinpujian"))) +
                               where + QStringLiteral(" group by DanHo"));
     bills.bindAll(params);
     Statement ins(m_db, QStringLiteral("insert into saozizhongtable (outDanHo,jioutDanHo,"
@@ -60,8 +62,9 @@ int StockValueEntries::write(const QString &where, const QVariantList &params)
     int written = 0;
     while (bills.step()) {
         ins.reset();
-        ins.bindAll({bills.isNull(0) ? kNoBill : bills.text(0), roundCents(bills.number(2)),
-                     bills.value(1), QStringLiteral("库存收入"), kLedgerStockValue});
+        ins.bindAll({bills.isNull(0) ? kNoBill : bills.text(0),
+                     Money::fromFen(bills.integer(2)).toSql(), bills.value(1),
+                     QStringLiteral("库存收入"), kLedgerStockValue});
         ins.exec();
         ++written;
     }

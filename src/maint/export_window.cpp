@@ -4,18 +4,20 @@
 #include "maint/export_workbook.h"
 #include "ui/data_grid.h"
 #include "ui/msg.h"
+#include "ui/work_progress.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QScreen>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace pyt {
 
@@ -60,31 +62,6 @@ ExportPlatform ExportPlatform::desktop()
     return p;
 }
 
-ExportProgressWindow::ExportProgressWindow(int rows, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
-    setFixedSize(300, 30);
-    setFont(QFont(QStringLiteral("宋体"), 10));
-    setStyleSheet(QStringLiteral("ExportProgressWindow { border: 1px solid black; }"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(2, 1, 2, 1);
-    box->setSpacing(0);
-    box->addWidget(new QLabel(QStringLiteral("正在导出Excel，请稍候......"), this));
-    m_bar = new QProgressBar(this);
-    m_bar->setRange(0, qMax(rows, 1));
-    m_bar->setTextVisible(false);
-    m_bar->setFixedHeight(8);
-    box->addWidget(m_bar);
-    if (const QScreen *screen = QApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-}
-
-void ExportProgressWindow::setRow(int row)
-{
-    m_bar->setValue(row);
-}
-
 TDBGridEhToExcel::TDBGridEhToExcel(DataGrid *grid, QWidget *owner, ExportPlatform platform)
     : m_grid(grid), m_owner(owner), m_platform(std::move(platform))
 {
@@ -100,14 +77,11 @@ bool TDBGridEhToExcel::fileIsFree(const QString &path)
                 return false;
             continue;
         }
-        if (QFile::exists(path)) {
-            if (!m_platform.question(m_owner,
-                                     QStringLiteral("已存在文件（") + path +
-                                         QStringLiteral("），是否覆盖？"),
-                                     QStringLiteral("提示"), false))
-                return false;
-            QFile::remove(path);
-        }
+        // A file kept is replaced only once the new workbook is whole.
+        if (QFile::exists(path))
+            return m_platform.question(
+                m_owner, QStringLiteral("已存在文件（") + path + QStringLiteral("），是否覆盖？"),
+                QStringLiteral("提示"), false);
         return true;
     }
 }
@@ -127,13 +101,26 @@ TDBGridEhToExcel::Result TDBGridEhToExcel::Export()
 
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    model->fetchAll();
-    const int rows = model->rowCount();
-    std::unique_ptr<ExportProgressWindow> progress;
-    if (ShowProgress) {
-        progress = std::make_unique<ExportProgressWindow>(rows);
-        progress->show();
+    struct CursorBack
+    {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    std::unique_ptr<WorkProgress> progress;
+    if (ShowProgress)
+        progress =
+            std::make_unique<WorkProgress>(QStringLiteral("导出为Excel文件"),
+                                           QStringLiteral("正在导出Excel，请稍候......"), m_owner);
+    const auto stopped = [&](int value) { return progress && !progress->setValue(value); };
+
+    // Reading and writing the rows may stop at any point: nothing is on disk yet.
+    if (progress)
+        progress->step(QStringLiteral("读取数据"), int(model->totalRows()), true);
+    while (model->canFetchMore()) {
+        model->fetchMore();
+        if (stopped(model->fetchedRows()))
+            return Result::Cancelled;
     }
+    const int rows = model->rowCount();
 
     GridColumns columns = m_grid->columns();
     if (columns.empty())
@@ -151,22 +138,42 @@ TDBGridEhToExcel::Result TDBGridEhToExcel::Export()
         }
         return out;
     };
+    if (progress)
+        progress->step(rows > 0 ? QStringLiteral("写入工作表") : QStringLiteral("保存文件"), rows,
+                       rows > 0);
     auto step = [&](int written) {
-        if (progress && (written % 200 == 0 || written == rows)) {
-            progress->setRow(written);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (progress && written == rows)
+            // Saving cannot stop half-way: 取消 is off from here on.
+            progress->step(QStringLiteral("保存文件"), rows, false);
+        return !stopped(written);
     };
+    // The workbook is made under a name of its own and takes the chosen name only when whole.
+    const QFileInfo target(path);
+    const QString partial =
+        target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"));
     QString error;
     const bool written =
-        WorkbookWriter::write(path, TitleName, sheetColumns, rows, rowValues, step, &error);
-    progress.reset();
-    QApplication::restoreOverrideCursor();
+        WorkbookWriter::write(partial, TitleName, sheetColumns, rows, rowValues, step, &error);
     if (!written) {
+        QFile::remove(partial);
+        if (progress && progress->cancelled())
+            return Result::Cancelled;
+        progress.reset();
         msg::error(m_owner, error);
         return Result::Failed;
     }
-    if (!m_platform.openFile(path)) {
+    std::error_code renamed;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                            QFile::encodeName(path).toStdString(), renamed);
+    if (renamed) {
+        QFile::remove(partial);
+        progress.reset();
+        msg::error(m_owner, QStringLiteral("无法写入文件 ") + path);
+        return Result::Failed;
+    }
+    const bool opened = m_platform.openFile(path);
+    progress.reset();
+    if (!opened) {
         // The workbook is saved all the same; the user is told where.
         msg::error(m_owner, kNoSpreadsheet + QLatin1Char('\n') + path);
         return Result::SavedNotOpened;

@@ -8,9 +8,6 @@
 
 #include <functional>
 
-class QLabel;
-class QProgressBar;
-
 namespace pyt {
 
 class DataGrid;
@@ -28,18 +25,6 @@ struct ExportPlatform
     std::function<bool(const QString &path)> openFile;
 
     static ExportPlatform desktop();
-};
-
-// "正在导出Excel，请稍候......" with a bar up to the number of rows.
-class ExportProgressWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ExportProgressWindow(int rows, QWidget *parent = nullptr);
-    void setRow(int row);
-
-private:
-    QProgressBar *m_bar;
 };
 
 // Writes the rows of a grid into a new workbook, in the grid's columns and order, and opens it.

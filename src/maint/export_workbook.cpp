@@ -131,8 +131,10 @@ bool WorkbookWriter::write(const QString &path, const QString &sheetName,
                 worksheet_write_string(sheet, at, lxw_col_t(c), v.toString().toUtf8().constData(),
                                        nullptr);
         }
-        if (progress)
-            progress(r + 1);
+        if (progress && !progress(r + 1)) {
+            lxw_workbook_free(book);
+            return fail(QString());
+        }
     }
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR)

@@ -24,12 +24,14 @@ class WorkbookWriter
 {
 public:
     using RowSource = std::function<QVariantList(int row)>;
-    using Progress = std::function<void(int rowsWritten)>;
+    // Told after each row; returning false stops the export before anything is written.
+    using Progress = std::function<bool(int rowsWritten)>;
 
     // The first sheet row (0-based) that holds data: 2, or 3 with two-level titles.
     static int firstDataRow(const QStringList &titles);
 
-    // False with `error` set when the file could not be written.
+    // False with `error` set when the file could not be written; false with `error` empty when
+    // `progress` stopped it (no file is then made).
     static bool write(const QString &path, const QString &sheetName,
                       const std::vector<ExportColumn> &columns, int rowCount, const RowSource &row,
                       const Progress &progress = {}, QString *error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "db/textfmt.h"
 #include "ui/msg.h"
+#include "ui/number_box.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -95,6 +96,7 @@ QWidget *TsetForm1::buildSystemPage()
     auto *restock = new QHBoxLayout;
     restock->addWidget(new QLabel(QStringLiteral("商品少于"), page));
     QLineEdit *wsan = addEdit(QStringLiteral("wsan"), m_form.wsan);
+    makeCountBox(wsan);
     wsan->setFixedWidth(60);
     restock->addWidget(wsan);
     restock->addWidget(new QLabel(QStringLiteral("自动建议进货(0为不提示)"), page));
@@ -202,6 +204,7 @@ QWidget *TsetForm1::buildPricingPage()
         QLineEdit *e =
             addEdit(key, key == QLatin1String("zwading") ? m_form.zwading : m_form.zwagao);
         e->setFixedWidth(80);
+        makePercentBox(e, kMaxMarkup);
         row->addWidget(e);
         row->addWidget(new QLabel(QStringLiteral("%"), page));
         row->addStretch();
@@ -335,6 +338,15 @@ SettingsForm TsetForm1::collect() const
 
 bool TsetForm1::saveAndReturn()
 {
+    FormCheck check(this);
+    check.percent(edit(QStringLiteral("zwading")), QStringLiteral("“最低价为进货价基础上加”"),
+                  kMaxMarkup);
+    check.percent(edit(QStringLiteral("zwagao")), QStringLiteral("“最高价为进货价的基础上加”"),
+                  kMaxMarkup);
+    check.count(edit(QStringLiteral("wsan")), QStringLiteral("“商品少于”"), 0,
+                kMaxRestockThreshold);
+    if (!check.ok())
+        return false;
     const QString problem = writeSettingsForm(m_ctx.iniPath(), collect());
     if (!problem.isEmpty()) {
         msg::info(this, problem);
@@ -353,6 +365,9 @@ void TsetForm1::changeKey()
         break;
     case KeyChangeResult::EmptyNewKey:
         msg::info(this, QStringLiteral("新密码不能为空，数据库密码没有修改。"));
+        break;
+    case KeyChangeResult::BadCharacters:
+        msg::info(this, kKeyCharactersRefused);
         break;
     case KeyChangeResult::Pending:
         edit(QStringLiteral("oldKey"))->clear();

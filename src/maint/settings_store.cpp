@@ -2,7 +2,6 @@
 
 #include "app/myinifile.h"
 #include "db/scramble.h"
-#include "db/textfmt.h"
 
 namespace pyt {
 
@@ -29,8 +28,12 @@ SettingsForm readSettingsForm(const QString &iniPath)
     f.netpass = unscrambleStored(ini.readString(kFeare, QStringLiteral("netpass"), QString()));
     const int usage = ini.readInteger(kFeare, QStringLiteral("zahodan"), 0);
     f.zahodan = (usage >= 0 && usage <= 2) ? usage : 0;
-    f.zwading = numText(ini.readFloat(kFeare, QStringLiteral("zwading"), 50));
-    f.zwagao = numText(ini.readFloat(kFeare, QStringLiteral("zwagao"), 200));
+    const auto markup = [&](const char *key, const QString &otherwise) {
+        const auto r = Rate::parse(ini.readString(kFeare, QString::fromLatin1(key), otherwise));
+        return r ? r->toShortString() : otherwise;
+    };
+    f.zwading = markup("zwading", d.zwading);
+    f.zwagao = markup("zwagao", d.zwagao);
     f.xiaobiao1 = ini.readString(kFeare, QStringLiteral("xiaobiao1"), d.xiaobiao1);
     f.xiaobiao2 = ini.readString(kFeare, QStringLiteral("xiaobiao2"), d.xiaobiao2);
     f.xiaobiao3 = ini.readString(kFeare, QStringLiteral("xiaobiao3"), d.xiaobiao3);
@@ -42,16 +45,18 @@ SettingsForm readSettingsForm(const QString &iniPath)
 
 QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
 {
-    bool okLow = false, okHigh = false, okThreshold = false;
-    const double low = f.zwading.trimmed().toDouble(&okLow);
-    const double high = f.zwagao.trimmed().toDouble(&okHigh);
-    const int threshold = f.wsan.trimmed().toInt(&okThreshold);
-    if (!okLow)
-        return QStringLiteral("“最低价为进货价基础上加”必须是数字，设置没有保存。");
-    if (!okHigh)
-        return QStringLiteral("“最高价为进货价的基础上加”必须是数字，设置没有保存。");
-    if (!okThreshold)
-        return QStringLiteral("“商品少于”后面必须是整数，设置没有保存。");
+    const QString notSaved = QStringLiteral("设置没有保存。");
+    for (const QString &problem :
+         {checkPercentText(f.zwading, QStringLiteral("“最低价为进货价基础上加”"), kMaxMarkup),
+          checkPercentText(f.zwagao, QStringLiteral("“最高价为进货价的基础上加”"), kMaxMarkup),
+          checkCountText(f.wsan, QStringLiteral("“商品少于”"), 0, kMaxRestockThreshold)})
+        if (!problem.isEmpty())
+            return problem + notSaved;
+    const Rate low = *Rate::parse(f.zwading);
+    const Rate high = *Rate::parse(f.zwagao);
+    const int threshold = int(*parseCount(f.wsan));
+    if (!isStorableKey(f.netpass))
+        return kKeyCharactersRefused;
 
     TMyIniFile ini(iniPath);
     ini.writeString(kFeare, QStringLiteral("cName"), f.cName);
@@ -67,8 +72,8 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     ini.writeString(kFeare, QStringLiteral("GongINCName"), f.GongINCName);
     ini.writeString(kFeare, QStringLiteral("xiaobiao3"), f.xiaobiao3);
     ini.writeString(kFeare, QStringLiteral("GongINCAdd"), f.GongINCAdd);
-    ini.writeFloat(kFeare, QStringLiteral("zwading"), low);
-    ini.writeFloat(kFeare, QStringLiteral("zwagao"), high);
+    ini.writeString(kFeare, QStringLiteral("zwading"), low.toShortString());
+    ini.writeString(kFeare, QStringLiteral("zwagao"), high.toShortString());
     ini.writeInteger(kFeare, QStringLiteral("zahodan"), f.zahodan);
     ini.writeBool(kFeare, QStringLiteral("adioata"), f.adioata);
     ini.writeInteger(kFeare, QStringLiteral("wsan"), threshold);
@@ -92,6 +97,8 @@ KeyChangeResult requestKeyChange(const QString &iniPath, const QString &oldKey,
         return KeyChangeResult::WrongOldKey;
     if (newKey.isEmpty())
         return KeyChangeResult::EmptyNewKey;
+    if (!isStorableKey(newKey))
+        return KeyChangeResult::BadCharacters;
     ini.writeString(kKeySection, QStringLiteral("bennewpass"), scrambleStored(newKey));
     return KeyChangeResult::Pending;
 }

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <vector>
@@ -32,16 +33,24 @@ struct SettingsForm
     QString GongINCAdd = AppSettings().companyAddress;
 };
 
+// The markups of the price proposals are percentages of the purchase price, 0–9999.99.
+inline constexpr Rate kMaxMarkup = Rate::fromHundredths(999'999);
+// The restocking threshold is a whole number of items.
+inline constexpr qint64 kMaxRestockThreshold = 2147483647;
+
 SettingsForm readSettingsForm(const QString &iniPath);
 
-// Checks the numbers first and writes nothing when one is not a number; returns the message
-// for the user then, empty after a successful save.
+// Checks the numbers and the network password first and writes nothing when one is refused;
+// returns the message naming the field then, empty after a successful save.
 QString writeSettingsForm(const QString &iniPath, const SettingsForm &form);
 
 // The shop code keeps at most two characters.
 QString cutShopCode(const QString &text);
 
-enum class KeyChangeResult { WrongOldKey, EmptyNewKey, Pending };
+// Said when a key or password holds a character the stored scramble cannot bring back.
+inline const QString kKeyCharactersRefused = QStringLiteral("密码只能用英文字母、数字和符号。");
+
+enum class KeyChangeResult { WrongOldKey, EmptyNewKey, BadCharacters, Pending };
 // Stores the new key as pending; the file's key changes at the next start.
 KeyChangeResult requestKeyChange(const QString &iniPath, const QString &oldKey,
                                  const QString &newKey);

@@ -12,6 +12,7 @@ AccountRow rowFrom(Statement &st)
 {
     AccountRow r;
     r.found = true;
+    r.id = st.value(QStringLiteral("ID")).toLongLong();
     r.loginName = st.value(QStringLiteral("denNAME")).toString().trimmed();
     const QString stored = st.value(QStringLiteral("MIMA")).toString().trimmed();
     r.stored = isNoPassword(stored) ? QString() : stored;
@@ -63,7 +64,8 @@ LoginResult Accounts::checkLogin(const QString &loginName, const QString &typedP
         return result;
     }
     // An account without a password lets anyone in, as the shop has always had it.
-    if (!account.stored.isEmpty() && !verifyPassword(typedPassword, account.stored))
+    if (!account.stored.isEmpty() &&
+        !checkEmployeePassword(m_ctx.db(), account.id, typedPassword, account.stored))
         return result;
     signIn(loginName);
     result.ok = true;
@@ -91,12 +93,12 @@ void Accounts::signIn(const QString &loginName)
 qint64 Accounts::rightsFor(const QString &name, const QString &typedPassword)
 {
     try {
-        Statement st(m_ctx.db(),
-                     QStringLiteral("select MIMA, jiexian from Jibenxing where denNAME=?"));
-        st.bind(1, name);
-        while (st.step()) {
-            if (verifyPassword(typedPassword, st.text(0).trimmed()))
-                return st.integer(1);
+        std::vector<QVariantList> rows = m_ctx.db().rows(
+            QStringLiteral("select ID, MIMA, jiexian from Jibenxing where denNAME=?"), {name});
+        for (const QVariantList &row : rows) {
+            if (checkEmployeePassword(m_ctx.db(), row[0].toLongLong(), typedPassword,
+                                      row[1].toString().trimmed()))
+                return row[2].toLongLong();
         }
     } catch (const DbError &e) {
         m_ctx.dm.logError(QStringLiteral("FbDatams:ATinyTablepassReadPasshs ") + e.message());

@@ -16,13 +16,15 @@ struct LoginResult
 struct AccountRow
 {
     bool found = false;
+    qint64 id = 0;
     QString loginName; // trimmed `denNAME`
     QString stored;    // stored password form (salted hash), empty when the account has none
     qint64 rights = 0;
 };
 
 // Who may use the program: lookups over `Jibenxing`, the login check, the rights of a user and
-// the card login. Passwords are only ever compared against their stored salted hash.
+// the card login. Passwords are compared against their stored salted hash; a clear-text value
+// of an older database is hashed at its first matching login.
 class Accounts
 {
 public:

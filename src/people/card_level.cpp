@@ -2,19 +2,19 @@
 
 namespace pyt {
 
-double levelThreshold(const Tfeitype &type, bool turnoverCard)
+qint64 levelThreshold(const Tfeitype &type, bool turnoverCard)
 {
-    return turnoverCard ? type.usfei : double(type.jinfen);
+    return turnoverCard ? type.usfei.fen() : qint64(type.jinfen);
 }
 
 const Tfeitype *cardLevel(const std::vector<Tfeitype> &cardTypes, const Tfeitype &card)
 {
-    const double stored = card.xiaotype ? card.Oldusfei : double(card.Oldjinfen);
+    const qint64 stored = card.xiaotype ? card.Oldusfei.fen() : qint64(card.Oldjinfen);
     const Tfeitype *kept = nullptr;
     for (const Tfeitype &type : cardTypes) {
         if (type.xiaotype != card.xiaotype)
             continue;
-        const double threshold = levelThreshold(type, card.xiaotype);
+        const qint64 threshold = levelThreshold(type, card.xiaotype);
         if (threshold > stored)
             break;
         if (!kept || threshold > levelThreshold(*kept, card.xiaotype))

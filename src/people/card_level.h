@@ -16,7 +16,7 @@ namespace pyt {
 // own type (`Oldctype`) asks as much as the type reached, its own type is the answer.
 const Tfeitype *cardLevel(const std::vector<Tfeitype> &cardTypes, const Tfeitype &card);
 
-// The threshold of a type that counts for a card of the given kind.
-double levelThreshold(const Tfeitype &type, bool turnoverCard);
+// The threshold of a type that counts for a card of the given kind: fen of turnover, or points.
+qint64 levelThreshold(const Tfeitype &type, bool turnoverCard);
 
 } // namespace pyt

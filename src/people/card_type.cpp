@@ -11,9 +11,9 @@ CardType typeFrom(const QVariantList &row)
     CardType t;
     t.ID = row.value(0).toLongLong();
     t.CAHOtype = row.value(1).toString();
-    t.usfei = row.value(2).toDouble();
+    t.usfei = Money::fromStored(row.value(2));
     t.jinfen = row.value(3).toLongLong();
-    t.feilu = row.value(4).toDouble();
+    t.feilu = Rate::fromStored(row.value(4));
     t.ctype = row.value(5).toInt();
     t.xiaotype = row.value(6).toLongLong() != 0;
     t.bazu = row.value(7).toString();
@@ -51,17 +51,17 @@ int CardTypes::add(const CardType &type)
     const int number = (max.isValid() && !max.isNull()) ? max.toInt() + 1 : 0;
     m_db.exec(QStringLiteral("insert into FEICAtype (CAHOtype,usfei,jinfen,feilu,ctype,xiaotype,"
                              "bazu) values (?,?,?,?,?,?,?)"),
-              {type.CAHOtype, type.usfei, type.jinfen, type.feilu, number, type.xiaotype ? 1 : 0,
-               type.bazu});
+              {type.CAHOtype, type.usfei.toSql(), type.jinfen, type.feilu.toSql(), number,
+               type.xiaotype ? 1 : 0, type.bazu});
     return number;
 }
 
 void CardTypes::update(qint64 id, const CardType &type)
 {
-    m_db.exec(
-        QStringLiteral("update FEICAtype set CAHOtype=?,usfei=?,jinfen=?,feilu=?,"
-                       "xiaotype=?,bazu=? where ID=?"),
-        {type.CAHOtype, type.usfei, type.jinfen, type.feilu, type.xiaotype ? 1 : 0, type.bazu, id});
+    m_db.exec(QStringLiteral("update FEICAtype set CAHOtype=?,usfei=?,jinfen=?,feilu=?,"
+                             "xiaotype=?,bazu=? where ID=?"),
+              {type.CAHOtype, type.usfei.toSql(), type.jinfen, type.feilu.toSql(),
+               type.xiaotype ? 1 : 0, type.bazu, id});
 }
 
 void CardTypes::remove(qint64 id)
@@ -73,20 +73,19 @@ QString CardTypes::parseFields(const QString &name, const QString &turnover, con
                                const QString &rate, const QString &remark, bool turnoverCard,
                                CardType &out)
 {
-    bool ok = false;
     out.CAHOtype = name.trimmed().left(30);
     // The till tells a found card by its type's name, so a nameless type would never count.
     if (out.CAHOtype.isEmpty())
         return QStringLiteral("卡类不能为空！");
-    out.usfei = turnover.trimmed().toDouble(&ok);
-    if (!ok)
-        return QStringLiteral("累计消费必须是数字！");
-    out.jinfen = points.trimmed().toLongLong(&ok);
-    if (!ok)
-        return QStringLiteral("累计积分必须是整数！");
-    out.feilu = rate.trimmed().toDouble(&ok);
-    if (!ok)
-        return QStringLiteral("费率必须是数字！");
+    for (const QString &problem :
+         {checkMoneyText(turnover, QStringLiteral("累计消费")),
+          checkCountText(points, QStringLiteral("累计积分"), 0, 2147483647),
+          checkRateText(rate, QStringLiteral("费率"))})
+        if (!problem.isEmpty())
+            return problem;
+    out.usfei = *Money::parse(turnover);
+    out.jinfen = *parseCount(points);
+    out.feilu = *Rate::parse(rate);
     out.bazu = remark.left(30);
     out.xiaotype = turnoverCard;
     return QString();

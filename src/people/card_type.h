@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <optional>
@@ -13,9 +14,9 @@ struct CardType
 {
     qint64 ID = 0;
     QString CAHOtype;
-    double usfei = 0;  // turnover threshold
+    Money usfei;       // turnover threshold
     qint64 jinfen = 0; // points threshold
-    double feilu = 100;
+    Rate feilu;
     int ctype = 0;        // the number cards refer to in `catype`
     bool xiaotype = true; // turnover card ("消费累计卡"), else points card ("积分卡")
     QString bazu;
@@ -38,7 +39,8 @@ public:
 
     static QString listSql();
 
-    // Reads the window's texts into a type; empty when all are valid, else the message to show.
+    // Reads the window's texts into a type; empty when all are valid, else the message to show,
+    // naming the field (a turnover within the money column, whole points, a rate of 0–100).
     static QString parseFields(const QString &name, const QString &turnover, const QString &points,
                                const QString &rate, const QString &remark, bool turnoverCard,
                                CardType &out);

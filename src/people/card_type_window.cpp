@@ -1,10 +1,10 @@
 #include "people/card_type_window.h"
 
 #include "app/app_context.h"
-#include "db/textfmt.h"
 #include "people/card_type.h"
 #include "ui/data_grid.h"
 #include "ui/msg.h"
+#include "ui/number_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,6 +40,9 @@ TfeitypeForm1::TfeitypeForm1(AppContext &ctx, QWidget *parent) : QDialog(parent)
     feiluEdit4 = new QLineEdit(QStringLiteral("100"), this);
     bazuEdit5 = new QLineEdit(this);
     bazuEdit5->setMaxLength(30);
+    makeMoneyBox(usfeiEdit2);
+    makeCountBox(jinfenEdit3);
+    makeRateBox(feiluEdit4);
     xiaoRadioButton1 = new QRadioButton(QStringLiteral("消费累计卡"), this);
     jinRadioButton2 = new QRadioButton(QStringLiteral("积分卡"), this);
     xiaoRadioButton1->setChecked(true);
@@ -114,15 +117,23 @@ void TfeitypeForm1::showRow(int row)
     if (!type)
         return;
     nameEdit1->setText(type->CAHOtype);
-    usfeiEdit2->setText(numText(type->usfei));
+    usfeiEdit2->setText(type->usfei.toShortString());
     jinfenEdit3->setText(QString::number(type->jinfen));
-    feiluEdit4->setText(numText(type->feilu));
+    feiluEdit4->setText(type->feilu.toShortString());
     bazuEdit5->setText(type->bazu);
     (type->xiaotype ? xiaoRadioButton1 : jinRadioButton2)->setChecked(true);
 }
 
 bool TfeitypeForm1::readFields(CardType &out)
 {
+    if (!nameEdit1->text().trimmed().isEmpty()) {
+        FormCheck check(this);
+        check.money(usfeiEdit2, QStringLiteral("累计消费"));
+        check.count(jinfenEdit3, QStringLiteral("累计积分"), 0, 2147483647);
+        check.rate(feiluEdit4, QStringLiteral("费率"));
+        if (!check.ok())
+            return false;
+    }
     const QString problem = CardTypes::parseFields(
         nameEdit1->text(), usfeiEdit2->text(), jinfenEdit3->text(), feiluEdit4->text(),
         bazuEdit5->text(), xiaoRadioButton1->isChecked(), out);

@@ -15,7 +15,7 @@ QVariant dateValue(const QDate &d)
 
 QString storedPassword(const QString &typed)
 {
-    return typed.trimmed().isEmpty() ? QStringLiteral("-") : hashPassword(typed.trimmed());
+    return typed.isEmpty() ? QStringLiteral("-") : hashPassword(typed);
 }
 
 } // namespace
@@ -87,10 +87,38 @@ bool Employees::modify(qint64 id, const Employee &e, const QString &password)
     const QString fields = QStringLiteral(
         "update Jibenxing set cbiho=?,cName=?,cjiName=?,cBumei=?,cTilew=?,csaoTilew=?,cQQhao=?,"
         "cDate=?,wanlin=?,YesDenLuMi=?,denNAME=?,jiexian=?,bazu=?");
-    if (password.trimmed().isEmpty())
+    if (password.isEmpty())
         return m_db.execute(fields + QStringLiteral(" where ID=?"), common + QVariantList{id});
     return m_db.execute(fields + QStringLiteral(",MIMA=? where ID=?"),
                         common + QVariantList{storedPassword(password), id});
+}
+
+bool Employees::clearPassword(qint64 id)
+{
+    return m_db.execute(QStringLiteral("update Jibenxing set MIMA=? where ID=?"),
+                        {QStringLiteral("-"), id});
+}
+
+bool Employees::isValidLoginName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() > 0x7e || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+int Employees::fieldWidth(const QString &column)
+{
+    static const std::pair<const char *, int> widths[] = {
+        {"cbiho", 20},  {"cName", 16},     {"cjiName", 8},    {"cBumei", 30},
+        {"cTilew", 25}, {"csaoTilew", 25}, {"cQQhao", 16},    {"denNAME", 16},
+        {"bazu", 30},   {"wanlin", 15},    {"YesDenLuMi", 30}};
+    for (const auto &[name, width] : widths)
+        if (column == QLatin1String(name))
+            return width;
+    return 0;
 }
 
 bool Employees::remove(qint64 id)

@@ -40,9 +40,17 @@ public:
     static QString gridQuery();
     // Needs a trimmed employee number and login name; false when either is empty or on error.
     bool add(const Employee &e, const QString &password);
-    // An empty password keeps the stored one; a typed one replaces it with its hash.
+    // An empty password keeps the stored one; a typed one, spaces and all, replaces it with its
+    // hash.
     bool modify(qint64 id, const Employee &e, const QString &password);
     bool remove(qint64 id);
+    // The account then lets anyone in without a password.
+    bool clearPassword(qint64 id);
+
+    // Letters and digits of ASCII only, so the login card's Code 128 reads back as typed.
+    static bool isValidLoginName(const QString &name);
+    // The column's width in characters, 0 for a column without one.
+    static int fieldWidth(const QString &column);
 
     // The closing rule: when no account holds every right, "Admin" is given them all.
     // True when that was needed (the window then tells the user).

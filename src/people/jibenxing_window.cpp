@@ -1,6 +1,8 @@
 #include "people/jibenxing_window.h"
 
 #include "db/textfmt.h"
+#include "labels/label_print_window.h"
+#include "labels/label_text.h"
 #include "people/rights.h"
 #include "print/table_print_form.h"
 #include "ui/data_grid.h"
@@ -25,6 +27,19 @@ namespace {
 const char *const kFieldCaptions[] = {"职工编号：", "职工姓名：", "简名：", "所在部门：",
                                       "联系电话：", "手机：",     "QQ号：", "备注：",
                                       "登录账号：", "登录密码："};
+
+// The column each form field fills.
+QString fieldColumn(const QString &caption)
+{
+    static const std::pair<const char *, const char *> columns[] = {
+        {"职工编号：", "cbiho"},  {"职工姓名：", "cName"},  {"简名：", "cjiName"},
+        {"所在部门：", "cBumei"}, {"联系电话：", "cTilew"}, {"手机：", "csaoTilew"},
+        {"QQ号：", "cQQhao"},     {"备注：", "bazu"},       {"登录账号：", "denNAME"}};
+    for (const auto &[c, column] : columns)
+        if (caption == QString::fromUtf8(c))
+            return QLatin1String(column);
+    return {};
+}
 
 // Code 128 of the login name, bars one module wide, the text under them.
 QImage code128Image(const QString &text)
@@ -67,6 +82,8 @@ TJibenxingForm1::TJibenxingForm1(AppContext &ctx, QWidget *parent)
             &TJibenxingForm1::modifyEmployee);
     connect(tools->addAction(QStringLiteral("删除")), &QAction::triggered, this,
             &TJibenxingForm1::deleteEmployee);
+    connect(tools->addAction(QStringLiteral("清除密码")), &QAction::triggered, this,
+            &TJibenxingForm1::clearPassword);
     tools->addAction(QStringLiteral("查找")); // the shop never had a search here
     connect(tools->addAction(QStringLiteral("打印")), &QAction::triggered, this,
             &TJibenxingForm1::printEmployees);
@@ -79,6 +96,9 @@ TJibenxingForm1::TJibenxingForm1(AppContext &ctx, QWidget *parent)
     m_barcode->setMinimumSize(180, qMax(50, code128Image(QStringLiteral("0")).height()));
     m_barcode->setAlignment(Qt::AlignCenter);
     tools->addWidget(m_barcode);
+    QAction *card = tools->addAction(QStringLiteral("打印条码"), this, [this] { printCard(); });
+    card->setToolTip(QStringLiteral("打印管理员账号条码"));
+    card->setObjectName(QStringLiteral("printCardButton"));
 
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(8);
@@ -102,6 +122,8 @@ TJibenxingForm1::TJibenxingForm1(AppContext &ctx, QWidget *parent)
         edit->setObjectName(caption);
         if (caption == QStringLiteral("登录密码："))
             edit->setEchoMode(QLineEdit::Password);
+        else if (const int width = Employees::fieldWidth(fieldColumn(caption)); width > 0)
+            edit->setMaxLength(width);
         m_fields[caption] = edit;
         place(caption, edit);
     }
@@ -226,6 +248,20 @@ void TJibenxingForm1::showBarcode(const QString &text)
     m_barcode->setToolTip(text);
 }
 
+void TJibenxingForm1::printCard(const std::function<void(TpribarcodeForm2 &)> &prepare)
+{
+    const Employee e = m_employees.find(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
+    if (e.id == 0 || e.cbiho.isEmpty())
+        return;
+    TpribarcodeForm2 w(this);
+    w.employeeCard = true;
+    w.labelTexts = {employeeCardText(e.denNAME, e.cbiho, e.cBumei, e.cTilew, e.cName)};
+    if (prepare)
+        prepare(w);
+    else
+        w.exec();
+}
+
 qint64 TJibenxingForm1::tickedRights() const
 {
     qint64 rights = 0;
@@ -254,8 +290,30 @@ Employee TJibenxingForm1::fromFields() const
     return e;
 }
 
+bool TJibenxingForm1::loginNameAccepted()
+{
+    if (Employees::isValidLoginName(field(QStringLiteral("登录账号："))->text()))
+        return true;
+    msg::warn(this, QStringLiteral("登录账号只能由英文字母和数字组成，条码才能读出！"));
+    field(QStringLiteral("登录账号："))->setFocus();
+    return false;
+}
+
+void TJibenxingForm1::clearPassword()
+{
+    const qint64 id = m_grid->currentValue(QStringLiteral("ID")).toLongLong();
+    if (id == 0)
+        return;
+    if (!msg::ask(this, QStringLiteral("清除这个账号的登录密码吗？")))
+        return;
+    m_employees.clearPassword(id);
+    field(QStringLiteral("登录密码："))->clear();
+}
+
 void TJibenxingForm1::addEmployee()
 {
+    if (!loginNameAccepted())
+        return;
     if (m_employees.add(fromFields(), field(QStringLiteral("登录密码："))->text())) {
         field(QStringLiteral("登录密码："))->clear();
         refresh();
@@ -264,7 +322,7 @@ void TJibenxingForm1::addEmployee()
 
 void TJibenxingForm1::modifyEmployee()
 {
-    if (m_selectedId == 0)
+    if (m_selectedId == 0 || !loginNameAccepted())
         return;
     m_employees.modify(m_selectedId, fromFields(), field(QStringLiteral("登录密码："))->text());
     field(QStringLiteral("登录密码："))->clear();

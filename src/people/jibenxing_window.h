@@ -5,6 +5,7 @@
 #include "people/employees.h"
 
 #include <QDialog>
+#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ namespace pyt {
 
 class DataGrid;
 class TprintForm1;
+class TpribarcodeForm2;
 
 // The employee window: accounts, their details and their rights.
 class TJibenxingForm1 : public QDialog
@@ -35,10 +37,13 @@ public:
 
     void selectRow(int row);
     void addEmployee();
+    void clearPassword();
     void modifyEmployee();
     void deleteEmployee();
     void printEmployees();
     qint64 tickedRights() const;
+    // "打印管理员账号条码": the selected employee's login card through the label printing window.
+    void printCard(const std::function<void(TpribarcodeForm2 &)> &prepare = {});
     // The table print window's columns for the employee list.
     static GridColumns printColumns();
     // Lays the employee list into the table print window that "打印" opens.
@@ -50,6 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // False, with a message, when the login name would not print as a readable barcode.
+    bool loginNameAccepted();
     void refresh();
     void showRow();
     Employee fromFields() const;

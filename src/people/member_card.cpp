@@ -73,8 +73,8 @@ MemberCards::Saved MemberCards::add(const MemberCard &c)
                              "bazu,YesDenLuMi) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
               {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName), orDash(c.szOrga),
                orDash(c.szTele), orDash(c.szAddr), orDash(c.szCert), day(c.riji),
-               dayTime(c.ExitDenluTime), c.usfei, c.cisu, c.feilu, c.yaofei, c.wanID.left(16),
-               c.jinfen, c.wandan, c.bazu.left(30), m_shopName});
+               dayTime(c.ExitDenluTime), c.usfei.toSql(), c.cisu, c.feilu.toSql(), c.yaofei,
+               c.wanID.left(16), c.jinfen, c.wandan, c.bazu.left(30), m_shopName});
     return Saved::Saved;
 }
 
@@ -89,8 +89,8 @@ MemberCards::Saved MemberCards::change(const MemberCard &c)
                              "wandan=?,bazu=? where ID=?"),
               {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName), orDash(c.szOrga),
                orDash(c.szTele), orDash(c.szAddr), orDash(c.szCert), day(c.riji),
-               dayTime(c.ExitDenluTime), c.cisu, c.feilu, c.yaofei, c.wandan, c.bazu.left(30),
-               c.ID});
+               dayTime(c.ExitDenluTime), c.cisu, c.feilu.toSql(), c.yaofei, c.wandan,
+               c.bazu.left(30), c.ID});
     return Saved::Saved;
 }
 
@@ -115,9 +115,9 @@ std::optional<MemberCard> MemberCards::find(qint64 id)
     c.szCert = r.value(7).toString().trimmed();
     c.riji = dateOf(r.value(8));
     c.ExitDenluTime = dateOf(r.value(9));
-    c.usfei = r.value(10).toDouble();
+    c.usfei = Money::fromStored(r.value(10));
     c.cisu = r.value(11).toLongLong();
-    c.feilu = r.value(12).toDouble();
+    c.feilu = Rate::fromStored(r.value(12));
     c.yaofei = r.value(13).toInt();
     c.wanID = r.value(14).toString();
     c.jinfen = r.value(15).toLongLong();
@@ -129,19 +129,6 @@ std::optional<MemberCard> MemberCards::find(qint64 id)
 void MemberCards::remove(qint64 id)
 {
     m_db.execute(QStringLiteral("delete from feica where ID=?"), {id});
-}
-
-QString MemberCards::parseNumbers(const QString &count, const QString &rate, qint64 &cisu,
-                                  double &feilu)
-{
-    bool ok = false;
-    cisu = count.trimmed().toLongLong(&ok);
-    if (!ok)
-        return QStringLiteral("消费次数必须是整数！");
-    feilu = rate.trimmed().toDouble(&ok);
-    if (!ok)
-        return QStringLiteral("优惠率必须是数字！");
-    return QString();
 }
 
 } // namespace pyt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QDate>
 #include <QString>
@@ -22,9 +23,9 @@ struct MemberCard
     QString szCert = QStringLiteral("-");
     QDate riji;
     QDate ExitDenluTime;
-    double usfei = 0; // accumulated turnover
+    Money usfei; // accumulated turnover
     qint64 cisu = 0;
-    double feilu = 100;
+    Rate feilu;
     int yaofei = 0; // state, see cardStateTexts()
     QString wanID;
     qint64 jinfen = 0; // accumulated points
@@ -58,10 +59,6 @@ public:
     void remove(qint64 id);
 
     static QString listSql();
-
-    // The dialog's count and rate; empty when valid, else the message to show.
-    static QString parseNumbers(const QString &count, const QString &rate, qint64 &cisu,
-                                double &feilu);
 
 private:
     Database &m_db;

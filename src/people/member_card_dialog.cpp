@@ -4,6 +4,7 @@
 #include "db/textfmt.h"
 #include "people/card_type_window.h"
 #include "ui/msg.h"
+#include "ui/number_box.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,6 +69,8 @@ TaddfeiForm1::TaddfeiForm1(AppContext &ctx, std::optional<MemberCard> card, QWid
     stateComboBox2->addItems(cardStateTexts());
     jinfenEdit10 = new QLineEdit(this);
     jinfenEdit10->setReadOnly(true);
+    makeCountBox(cisuEdit8);
+    makeRateBox(feiluEdit9);
     kindComboBox3 = new QComboBox(this);
     kindComboBox3->addItems(customerKindTexts());
     bazuEdit11 = new QLineEdit(this);
@@ -160,9 +163,9 @@ void TaddfeiForm1::showType(int index)
         return;
     }
     const CardType &t = m_types[size_t(index)];
-    usfeiEdit7->setText(numText(t.usfei));
+    usfeiEdit7->setText(t.usfei.toShortString());
     jinfenEdit10->setText(QString::number(t.jinfen));
-    feiluEdit9->setText(numText(t.feilu));
+    feiluEdit9->setText(t.feilu.toShortString());
 }
 
 void TaddfeiForm1::openTypeWindow()
@@ -173,12 +176,13 @@ void TaddfeiForm1::openTypeWindow()
 
 bool TaddfeiForm1::readCard(MemberCard &card)
 {
-    const QString problem =
-        MemberCards::parseNumbers(cisuEdit8->text(), feiluEdit9->text(), card.cisu, card.feilu);
-    if (!problem.isEmpty()) {
-        msg::info(this, problem);
+    FormCheck check(this);
+    const auto count = check.count(cisuEdit8, QStringLiteral("消费次数"));
+    const auto rate = check.rate(feiluEdit9, QStringLiteral("优惠率"));
+    if (!check.ok())
         return false;
-    }
+    card.cisu = *count;
+    card.feilu = *rate;
     const int index = typeComboBox1->currentIndex();
     if (index >= 0 && size_t(index) < m_types.size()) {
         const CardType &t = m_types[size_t(index)];

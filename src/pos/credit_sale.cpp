@@ -33,18 +33,20 @@ bool CreditSale::AddJianfeiOUtSainbinsql(const SaleOrder &order, QStringList &aa
         const QString remark =
             oneLine ? QStringLiteral("销售商品") : QStringLiteral("出售一批商品");
         // The unit price charged, not the retail column: a wholesale line keeps 0 there.
-        const double lineFigure =
-            oneLine ? double(last.chensu) * (last.sijindanjain - last.cinpujian) : o.yusoft;
+        const Money lineFigure =
+            oneLine ? (last.sijindanjain - last.cinpujian) * last.chensu : o.yusoft;
+        // The credit and the work log count what the customer owes after his card's rate.
         db.exec(QStringLiteral("insert into yaingong(cbiho,outDanHo,ximu,liyun,danjain,"
                                "yujiaojain,sidanjain,bazu,jeiDate,wili)values "
                                "(?,?,?,?,?,?,?,?,?,?)"),
-                {last.wanlin.trimmed(), o.OutDanho, item, o.yusoft - o.addsoft, lineFigure,
-                 o.yusoft, -o.addsoft, remark, nowText(), m_currentUser});
+                {last.wanlin.trimmed(), o.OutDanho, item, (o.yusoft - t.received).toSql(),
+                 lineFigure.toSql(), o.yusoft.toSql(), (-t.received).toSql(), remark, nowText(),
+                 m_currentUser});
         db.exec(QStringLiteral("insert into jiandan(danNAME,sanNAME,su,zigongjain,zaoDate,wili,"
                                "jianName,outDanHo,bazu,YesDenLuMi)values "
                                "(?,?,?,?,?,?,'-',?,'-',?)"),
-                {customer, goodsText(t.lines), t.quantity, o.addsoft, nowText(), m_currentUser,
-                 o.OutDanho, m_shopName});
+                {customer, goodsText(t.lines), t.quantity, t.received.toSql(), nowText(),
+                 m_currentUser, o.OutDanho, m_shopName});
     };
     SalePosting posting(m_db, m_cardTypes, m_shopName, m_currentUser);
     const bool ok = posting.post(order, aabb, hh, workLog);

@@ -45,6 +45,8 @@ std::optional<SettlementResult> creditSaleAtTill(AppContext &ctx, QWidget *paren
     const SettlementResult result = sale.settle(request, customer);
     if (result.outcome == SettlementResult::NoHandler)
         msg::info(parent, QStringLiteral("经手人没有填！！"));
+    if (result.outcome == SettlementResult::BadAmount)
+        msg::info(parent, QStringLiteral("金额不对，不能结账！！"));
 
     if (result.outcome == SettlementResult::Posted && till.print && till.wholesale) {
         SaleNote note;
@@ -54,7 +56,7 @@ std::optional<SettlementResult> creditSaleAtTill(AppContext &ctx, QWidget *paren
         note.customer = till.adder.trimmed().isEmpty() ? customer : till.adder;
         note.receiver = till.ccName;
         note.cXiaotype = 1;
-        note.total = request.agreed;
+        note.total = result.due;
         note.lines = result.receipt;
         note.billNumber = till.billNumber;
         printSaleNote(ctx.settings, note);
@@ -74,7 +76,7 @@ void tillCredit(SalePage &page, AppContext &ctx)
         till.adder = page.addrEdit8->currentText().trimmed();
         till.ccName = page.ccNameEdit9->currentText().trimmed();
     }
-    till.amountSum = page.saobindbgrid1->footerSum(QStringLiteral("saofei"));
+    till.amountSum = page.saobindbgrid1->footerMoney(QStringLiteral("saofei"));
     till.hasLines = page.saobindbgrid1->rowCountFetched() > 0;
     const auto r = creditSaleAtTill(ctx, &page, till, &page.player());
     if (!r)

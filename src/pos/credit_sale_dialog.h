@@ -20,7 +20,7 @@ struct TillSale
     QString ccName; // receiver combo ("" when it shows its hint)
     bool wholesale = false;
     bool print = false;
-    double amountSum = 0; // the basket grid's footer sum
+    Money amountSum; // the basket grid's footer sum
     bool hasLines = false;
 };
 

@@ -49,20 +49,16 @@ HoldResult HeldSales::wagaiAddOUtSainbinsql(const QString &adder, const QString 
             // Emptying the basket belongs to the hold: a commit without it would sell the goods
             // and keep them held.
             m_db.exec(QStringLiteral("delete from LinSainbin"));
+            // The held number is used up with the hold, in the same transaction.
+            result.nextNumber = BillNumbers(m_db).advanceSale(result.heldNumber, when);
             tx.commit("commit transaction");
         }
         result.outcome = HoldResult::Held;
     } catch (const DbError &e) {
         result.outcome = HoldResult::Failed;
+        result.nextNumber.clear();
         result.error = e.message();
         m_db.logError(QStringLiteral("wagaiAddOUtSainbinsql ") + e.message());
-        return result;
-    }
-    try {
-        result.nextNumber = BillNumbers(m_db).advanceSale(result.heldNumber, when);
-    } catch (const std::exception &e) {
-        result.nextNumber = result.heldNumber;
-        result.error = QString::fromUtf8(e.what());
     }
     return result;
 }

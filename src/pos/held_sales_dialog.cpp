@@ -119,8 +119,7 @@ void TguadanForm1::showLines()
     guaDBGrid1->setQuery(m_ctx.db(), HeldSales::linesSql(), {number});
     // The cells read "0.00", the footer as money.
     guaDBGrid1->setFooterText(QStringLiteral("saofei"),
-                              QStringLiteral("￥") +
-                                  moneyText(guaDBGrid1->footerSum(QStringLiteral("saofei"))));
+                              guaDBGrid1->footerMoney(QStringLiteral("saofei")).toYuanString());
 }
 
 void TguadanForm1::deleteChosen()
@@ -211,9 +210,6 @@ void tillHold(SalePage &page, AppContext &ctx)
 
 void tillRecall(SalePage &page, AppContext &ctx)
 {
-    // Usage type 3 keeps no held sales.
-    if (ctx.settings.usageType == 3)
-        return;
     const auto r = recallSaleAtTill(ctx, &page);
     if (!r)
         return;

@@ -1,10 +1,11 @@
 #include "pos/quantity_dialog.h"
 
+#include "ui/number_box.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace pyt {
@@ -14,8 +15,7 @@ QuantityDialog::QuantityDialog(qint64 available, QWidget *parent) : QDialog(pare
     setWindowTitle(QStringLiteral("输入商品数量："));
     auto *label = new QLabel(QStringLiteral("库存数：") + QString::number(available), this);
     m_edit = new QLineEdit(QStringLiteral("1"), this);
-    m_edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_edit));
+    makeCountBox(m_edit);
     QFont big = m_edit->font();
     big.setPointSize(16);
     m_edit->setFont(big);

@@ -2,8 +2,6 @@
 
 #include "db/textfmt.h"
 
-#include <cmath>
-
 namespace pyt {
 
 namespace {
@@ -26,11 +24,11 @@ ProductRow productFrom(const Statement &st)
     p.cinputdate = st.text(8);
     p.candi = st.text(9);
     p.gongdan = st.text(10);
-    p.danjain = st.number(11);
-    p.bifajian = st.number(12);
-    p.mindanjain = st.number(13);
-    p.mandanjain = st.number(14);
-    p.cinpujian = st.number(15);
+    p.danjain = Money::fromStored(st.value(11));
+    p.bifajian = Money::fromStored(st.value(12));
+    p.mindanjain = Money::fromStored(st.value(13));
+    p.mandanjain = Money::fromStored(st.value(14));
+    p.cinpujian = Money::fromStored(st.value(15));
     p.chensu = st.integer(16);
     return p;
 }
@@ -116,19 +114,19 @@ SaleBasket::Added SaleBasket::addProduct(const ProductRow &p, qint64 quantity, b
     if (find.step()) {
         const qint64 lineId = find.integer(0);
         const qint64 newQuantity = find.integer(1) + quantity;
-        const double unitPrice = wholesale ? find.number(3) : find.number(2);
-        const double amount = double(newQuantity) * unitPrice;
-        if (newQuantity > kMaxQuantity || std::fabs(amount) > kMaxAmount)
+        const Money unitPrice = Money::fromStored(find.value(wholesale ? 3 : 2));
+        const std::optional<Money> amount = unitPrice.times(newQuantity);
+        if (newQuantity > kMaxQuantity || !amount)
             return Added::TooLarge;
         find.reset();
         m_db.exec(QStringLiteral("update LinSainbin set chensu=?,saofei=? where ID=?"),
-                  {newQuantity, amount, lineId});
+                  {newQuantity, amount->toSql(), lineId});
         return Added::Raised;
     }
 
-    const double unitPrice = wholesale ? p.bifajian : p.danjain;
-    const double amount = double(quantity) * unitPrice;
-    if (std::fabs(amount) > kMaxAmount)
+    const Money unitPrice = wholesale ? p.bifajian : p.danjain;
+    const std::optional<Money> amount = unitPrice.times(quantity);
+    if (!amount)
         return Added::TooLarge;
     m_db.exec(QStringLiteral(
                   "insert into LinSainbin (IDD,SainbinID,cbiho,barcode,DanHo,cName,cxinho,danwei,"
@@ -144,19 +142,19 @@ SaleBasket::Added SaleBasket::addProduct(const ProductRow &p, qint64 quantity, b
                p.cName,
                p.cxinho,
                p.danwei,
-               p.cinpujian,
+               p.cinpujian.toSql(),
                p.bianma,
                p.cinputdate,
                p.candi,
                p.gongdan,
-               wholesale ? 0.0 : p.danjain,
-               wholesale ? p.bifajian : 0.0,
-               p.mindanjain,
-               p.mandanjain,
-               unitPrice,
+               (wholesale ? Money() : p.danjain).toSql(),
+               (wholesale ? p.bifajian : Money()).toSql(),
+               p.mindanjain.toSql(),
+               p.mandanjain.toSql(),
+               unitPrice.toSql(),
                wholesale ? 1 : 0,
                quantity,
-               amount,
+               amount->toSql(),
                billNumber,
                nowText(),
                seller});
@@ -195,14 +193,14 @@ std::vector<BasketLine> SaleBasket::lines()
         l.cExOutdate = st.text(13);
         l.bianma = st.text(14);
         l.wanlin = st.text(15);
-        l.feilu = st.number(16);
-        l.danjain = st.number(17);
-        l.bifajian = st.number(18);
-        l.mindanjain = st.number(19);
-        l.mandanjain = st.number(20);
-        l.sijindanjain = st.number(21);
-        l.saofei = st.number(22);
-        l.cinpujian = st.number(23);
+        l.feilu = Rate::fromStored(st.value(16));
+        l.danjain = Money::fromStored(st.value(17));
+        l.bifajian = Money::fromStored(st.value(18));
+        l.mindanjain = Money::fromStored(st.value(19));
+        l.mandanjain = Money::fromStored(st.value(20));
+        l.sijindanjain = Money::fromStored(st.value(21));
+        l.saofei = Money::fromStored(st.value(22));
+        l.cinpujian = Money::fromStored(st.value(23));
         l.chensu = st.integer(24);
         l.catypeid = st.integer(25);
         l.catypepaid = st.integer(26);
@@ -233,7 +231,7 @@ Tfeitype *cardLookup(Database &db, std::vector<Tfeitype> &cardTypes, const QStri
     const int catype = int(st.integer(0));
     for (Tfeitype &type : cardTypes) {
         if (type.ctype == catype) {
-            type.Oldusfei = st.number(1);
+            type.Oldusfei = Money::fromStored(st.value(1));
             type.Oldjinfen = int(st.integer(2));
             type.Oldctype = catype;
             return &type;

@@ -2,6 +2,7 @@
 
 #include "db/data_module.h"
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QString>
 #include <vector>
@@ -13,7 +14,7 @@ struct ProductRow
 {
     qint64 ID = 0;
     QString cbiho, barcode, DanHo, cName, cxinho, danwei, bianma, cinputdate, candi, gongdan;
-    double danjain = 0, bifajian = 0, mindanjain = 0, mandanjain = 0, cinpujian = 0;
+    Money danjain, bifajian, mindanjain, mandanjain, cinpujian;
     qint64 chensu = 0;
 };
 
@@ -24,8 +25,9 @@ struct BasketLine
     qint64 SainbinID = 0;
     QString cbiho, barcode, DanHo, outDanHo, cName, CAHO, cxinho, danwei, candi, gongdan;
     QString cinputdate, cExOutdate, bianma, wanlin;
-    double feilu = 100, danjain = 0, bifajian = 0, mindanjain = 0, mandanjain = 0;
-    double sijindanjain = 0, saofei = 0, cinpujian = 0;
+    Rate feilu;
+    Money danjain, bifajian, mindanjain, mandanjain;
+    Money sijindanjain, saofei, cinpujian;
     qint64 chensu = 0;
     qint64 catypeid = 0, catypepaid = 0;
     int cXiaotype = 0;
@@ -44,9 +46,8 @@ struct CodeLookup
 class SaleBasket
 {
 public:
-    // Largest quantity a line may hold, and the largest amount a Numeric(12,2) column keeps.
+    // Largest quantity a line may hold; a line's amount must also fit its Numeric(12,2) column.
     static constexpr qint64 kMaxQuantity = 2147483647;
-    static constexpr double kMaxAmount = 9999999999.99;
 
     enum class Added { NewLine, Raised, Nothing, TooLarge };
 

@@ -8,6 +8,7 @@
 #include "pos/held_sales_dialog.h"
 #include "pos/quantity_dialog.h"
 #include "pos/receipt.h"
+#include "pos/return_dialog.h"
 #include "pos/sale_basket.h"
 #include "pos/settle_dialog.h"
 #include "pos/settlement.h"
@@ -56,7 +57,7 @@ struct BusyCursor
 
 SalePage::SalePage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
-    m_player = std::make_unique<Tplaymp3>(ctx.programDir(), std::make_shared<WavePlayer>());
+    m_player = std::make_unique<Tplaymp3>(ctx.resourceDir(), std::make_shared<WavePlayer>());
     buildLayout();
     setUpColumns();
     m_ctx.handlerChosen = [this](const QString &name) { jisaoreEdit1->setText(name); };
@@ -76,7 +77,7 @@ SalePage::~SalePage()
 
 void SalePage::setSoundOutput(std::shared_ptr<SoundOutput> output)
 {
-    m_player = std::make_unique<Tplaymp3>(m_ctx.programDir(), std::move(output));
+    m_player = std::make_unique<Tplaymp3>(m_ctx.resourceDir(), std::move(output));
 }
 
 QString SalePage::statusPanel(int index) const
@@ -108,6 +109,7 @@ void SalePage::buildLayout()
     NewSpeedButton6 = new QPushButton(QStringLiteral("挂单(F4)"), this);
     NewSpeedButton7 = new QPushButton(QStringLiteral("提单(F5)"), this);
     NewSpeedButton8 = new QPushButton(QStringLiteral("赊单(F9)"), this);
+    returnButton = new QPushButton(QStringLiteral("退货(F6)"), this);
     NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
     auto *billCaption = new QLabel(QStringLiteral("单号："), this);
     OutLabel20 = new QLabel(QStringLiteral("..."), this);
@@ -119,7 +121,8 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, NewSpeedButton10})
+    for (QPushButton *b :
+         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, NewSpeedButton10})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);
@@ -196,6 +199,7 @@ void SalePage::buildLayout()
     connect(NewSpeedButton6, &QPushButton::clicked, this, [this] { tillHold(*this, m_ctx); });
     connect(NewSpeedButton7, &QPushButton::clicked, this, [this] { tillRecall(*this, m_ctx); });
     connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
+    connect(returnButton, &QPushButton::clicked, this, [this] { tillReturn(*this, m_ctx); });
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
     connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
@@ -319,6 +323,9 @@ void SalePage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F9:
         tillCredit(*this, m_ctx);
         break;
+    case Qt::Key_F6:
+        tillReturn(*this, m_ctx);
+        break;
     case Qt::Key_F8:
         deleteLine();
         break;
@@ -338,6 +345,7 @@ bool SalePage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F3:
         case Qt::Key_F4:
         case Qt::Key_F5:
+        case Qt::Key_F6:
         case Qt::Key_F8:
         case Qt::Key_F9:
             keyPressEvent(key);
@@ -361,9 +369,12 @@ void SalePage::enterCode()
 
     SaleBasket basket(m_ctx.db());
     CodeLookup found;
-    {
+    try {
         BusyCursor busy;
         found = basket.lookup(barcodeEdit1->text());
+    } catch (const DbError &e) {
+        msg::error(this, e.message());
+        return finish();
     }
     if (found.status == CodeLookup::Empty)
         return finish();
@@ -387,13 +398,33 @@ void SalePage::enterCode()
         if (!ok)
             quantity = SaleBasket::kMaxQuantity + 1; // more digits than any count
     }
-    const SaleBasket::Added added =
-        basket.addProduct(found.product, quantity, saobinCheckBox2->isChecked(), OutLabel20->text(),
-                          m_ctx.currentUser);
+    SaleBasket::Added added = SaleBasket::Added::Nothing;
+    try {
+        added = basket.addProduct(found.product, quantity, saobinCheckBox2->isChecked(),
+                                  OutLabel20->text(), m_ctx.currentUser);
+    } catch (const DbError &e) {
+        // A read-only or full database: no line is added and the till stays usable.
+        msg::error(this, e.message());
+    }
     if (added == SaleBasket::Added::TooLarge)
         msg::info(this, QStringLiteral("数量太大了！！"));
     refreshBasket();
+    if (added == SaleBasket::Added::NewLine || added == SaleBasket::Added::Raised)
+        selectBasketLine(found.product.ID);
     finish();
+}
+
+void SalePage::selectBasketLine(qint64 sainbinId)
+{
+    // F8 and a quantity change act on the line just scanned, without a click.
+    for (int row = 0; row < saobindbgrid1->rowCountFetched(); ++row) {
+        if (saobindbgrid1->value(row, QStringLiteral("SainbinID")).toLongLong() == sainbinId) {
+            const QModelIndex index = saobindbgrid1->model()->index(row, 0);
+            saobindbgrid1->setCurrentIndex(index);
+            saobindbgrid1->scrollTo(index);
+            return;
+        }
+    }
 }
 
 void SalePage::deleteLine()
@@ -450,7 +481,7 @@ void SalePage::settle()
     }
     const bool wholesale = saobinCheckBox2->isChecked();
     SettleDialog dialog(m_ctx.db(), m_ctx.dm.cardTypes(), SettleDialog::Mode::Cash, wholesale,
-                        saobindbgrid1->footerSum(QStringLiteral("saofei")), this);
+                        saobindbgrid1->footerMoney(QStringLiteral("saofei")), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -470,6 +501,9 @@ void SalePage::settle()
     request.wholesale = wholesale;
     if (!wholesale)
         request.adder = request.ccName = QString();
+    // The name the settlement asked for a wholesale sale is its customer when none was chosen.
+    if (wholesale && request.adder.isEmpty())
+        request.adder = dialog.customerName();
     if (request.adder.isEmpty())
         request.adder = QStringLiteral("-");
     if (request.ccName.isEmpty())
@@ -487,6 +521,9 @@ void SalePage::settle()
     case SettlementResult::EmptyBasket:
     case SettlementResult::NothingPaid:
         break;
+    case SettlementResult::BadAmount:
+        msg::info(this, QStringLiteral("金额不对，不能结账！！"));
+        break;
     case SettlementResult::NotEnough:
         setStatusPanel(2, QStringLiteral("不够货款!!"));
         break;
@@ -496,14 +533,19 @@ void SalePage::settle()
         break;
     case SettlementResult::Posted:
         refreshBasket();
-        messageLine->setText(r.member ? QStringLiteral("结账完毕 ") + r.card.CAHOtype
-                                      : QStringLiteral("结账完毕 "));
+        if (r.member)
+            messageLine->setText(QStringLiteral("结账完毕 ") + r.card.CAHOtype);
+        else if (!request.cardNumber.trimmed().isEmpty())
+            messageLine->setText(QStringLiteral("结账完毕 不是会员"));
+        else
+            messageLine->setText(QStringLiteral("结账完毕 "));
+        // The printed total is what the customer paid for: the agreed amount after his card.
         if (saoCheckBox3->isChecked() && wholesale)
             printSaleNote(m_ctx.settings,
                           {true, jisaoreEdit1->text().trimmed(), request.adder, request.ccName, 1,
-                           request.agreed, r.receipt, request.billNumber});
+                           r.due, r.receipt, request.billNumber});
         if (saoCheckBox3->isChecked() && !wholesale)
-            printReceipt(r.receipt, request.agreed, request.paid, r.change, r.quantity);
+            printReceipt(r.receipt, r.due, request.paid, r.change, r.quantity);
         if (m_ctx.settings.soundOn && m_player->has(soundFile(QStringLiteral("a5")))) {
             m_player->Start();
             m_player->AddFile(soundFile(QStringLiteral("a5")));
@@ -520,14 +562,14 @@ void SalePage::settle()
     runBackup(m_ctx, this);
 }
 
-void SalePage::printReceipt(const QStringList &sold, double agreed, double paid, double change,
+void SalePage::printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                             qint64 quantity)
 {
     Tprswws footer;
     footer.wanli = jisaoreEdit1->text().trimmed();
-    footer.heji = numText(agreed);
-    footer.huhao = numText(paid);
-    footer.bufei = numText(change);
+    footer.heji = agreed.toShortString();
+    footer.huhao = paid.toShortString();
+    footer.bufei = change.toShortString();
     const ReceiptTexts texts{m_ctx.settings.receiptTitle, m_ctx.settings.greeting,
                              m_ctx.settings.telephone, m_ctx.settings.notice};
     TMyptintf printer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/money.h"
 #include "pos/spoken_amounts.h"
 
 #include <QWidget>
@@ -33,6 +34,7 @@ public:
     QPushButton *NewSpeedButton6;  // 挂单(F4)
     QPushButton *NewSpeedButton7;  // 提单(F5)
     QPushButton *NewSpeedButton8;  // 赊单(F9)
+    QPushButton *returnButton;     // 退货(F6)
     QPushButton *NewSpeedButton10; // 删除
     QLabel *OutLabel20;            // the bill number
     QCheckBox *saobiCheckBox3;     // 显示进货价
@@ -60,6 +62,7 @@ public:
     void enterCode();
     void settle();
     void deleteLine();
+    void selectBasketLine(qint64 sainbinId);
     void pickProduct();
     // Reads the basket again and keeps the wholesale box in step with it.
     void refreshBasket();
@@ -77,7 +80,7 @@ private:
     void storeBoxState(bool on);
     void storePrintBoxState(bool on);
     void showBillNumber();
-    void printReceipt(const QStringList &sold, double agreed, double paid, double change,
+    void printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                       qint64 quantity);
 
     AppContext &m_ctx;

@@ -1,10 +1,9 @@
 #include "pos/sale_posting.h"
 
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 #include "people/card_level.h"
-
-#include <cmath>
 
 namespace pyt {
 
@@ -15,18 +14,30 @@ SalePosting::SalePosting(Database &db, std::vector<Tfeitype> &cardTypes, QString
 {
 }
 
-QString SalePosting::receiptEntry(const BasketLine &line, double lineAmount)
+QString SalePosting::receiptEntry(const BasketLine &line, Money lineAmount)
 {
-    return line.cName + QLatin1Char(';') + line.danwei.trimmed() + QLatin1Char(';') +
-           QString::number(line.chensu) + QLatin1Char(';') + numText(line.sijindanjain) +
-           QLatin1Char(';') + numText(lineAmount);
+    // The fields are ';'-separated, so a ';' inside a name or unit becomes the full-width one.
+    const auto safe = [](QString text) { return text.replace(QLatin1Char(';'), QChar(0xFF1B)); };
+    return safe(line.cName) + QLatin1Char(';') + safe(line.danwei.trimmed()) + QLatin1Char(';') +
+           QString::number(line.chensu) + QLatin1Char(';') + line.sijindanjain.toShortString() +
+           QLatin1Char(';') + lineAmount.toShortString();
 }
+
+namespace {
+
+// One point per ten yuan, the spend first rounded to whole yuan.
+qint64 pointsFor(Money spent)
+{
+    return spent.roundedYuan() / 10;
+}
+
+} // namespace
 
 void SalePosting::cardStep(Tfeitype &hh)
 {
     const QString cardNumber = hh.caho;
-    const double saleSpending = hh.usfei;
-    const qint64 points = qint64(std::nearbyint(saleSpending)) / 10;
+    const Money saleSpending = hh.usfei;
+    const qint64 points = pointsFor(saleSpending);
     hh.jinfen += hh.Oldjinfen;
     hh.usfei += hh.Oldusfei;
 
@@ -36,9 +47,10 @@ void SalePosting::cardStep(Tfeitype &hh)
     if (levelChanged)
         newType = level->ctype;
     // Every sale counts towards the card, so its stored totals can reach the next level.
-    m_db.exec(QStringLiteral("Update feica set cisu=cisu+1,usfei=usfei+?,jinfen=jinfen+?,"
-                             "catype=? where caho=?"),
-              {saleSpending, points, newType, cardNumber});
+    // round(…,2) keeps the sum on whole fen however often it is added to.
+    m_db.exec(QStringLiteral("Update feica set cisu=cisu+1,usfei=round(usfei+?,2),"
+                             "jinfen=jinfen+?,catype=? where caho=?"),
+              {saleSpending.toSql(), points, newType, cardNumber});
     if (levelChanged) {
         hh = *level;
         hh.caho.clear();
@@ -69,10 +81,11 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         const QString billNumber = order.OutDanho.trimmed();
 
         Transaction tx(m_db);
+        totals.received = hh.feilu.apply(order.addsoft);
         // Only a card that was found carries a type name; a typed number alone changes nothing.
         if (hh.caho.size() > 3 && !hh.CAHOtype.isEmpty())
             cardStep(hh);
-        const double rate = hh.feilu;
+        const Rate rate = hh.feilu;
 
         Statement sold(
             m_db, QStringLiteral("insert into OutSainbin (SainbinID,cbiho,cName,cxinho,barcode,"
@@ -84,10 +97,13 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         for (const BasketLine &l : totals.lines) {
             const qint64 q = l.chensu;
             totals.quantity += q;
-            const double a = l.saofei * rate / 100.0;
-            const double c = double(q) * l.cinpujian;
+            const Money a = rate.apply(l.saofei);
+            const std::optional<Money> cost = l.cinpujian.times(q);
+            if (!cost)
+                throw DbError(QStringLiteral("进货成本太大：") + l.cName);
+            const Money c = *cost;
             totals.cost += c;
-            totals.discounted += numText(a).toDouble();
+            totals.discounted += a;
             aabb << receiptEntry(l, a);
 
             sold.bindAll({l.SainbinID,
@@ -97,24 +113,24 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
                           l.barcode.trimmed(),
                           l.danwei.trimmed(),
                           l.DanHo.trimmed(),
-                          rate,
+                          rate.toSql(),
                           l.CAHO.trimmed(),
                           billNumber,
-                          a,
+                          a.toSql(),
                           q,
-                          c,
+                          c.toSql(),
                           l.cExOutdate,
                           l.wanlin,
                           l.catypeid,
                           l.catypepaid,
                           l.bianma.trimmed(),
-                          l.cinpujian,
+                          l.cinpujian.toSql(),
                           l.candi,
                           l.cinputdate,
                           order.cXiaotype,
-                          l.bifajian,
-                          l.mindanjain,
-                          l.mandanjain,
+                          l.bifajian.toSql(),
+                          l.mindanjain.toSql(),
+                          l.mandanjain.toSql(),
                           m_shopName});
             sold.exec();
             sold.reset();
@@ -127,12 +143,13 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         m_db.exec(QStringLiteral("INSERT INTO Outdan (outDanHo,cExOutdate,sabenjian,yujiaojain,"
                                  "sidanjain,cuilu,feilu,CAHO,wanlin,YesDenLuMi,adder,ccName,"
                                  "cXiaotype,bazu) VALUES(?,?,?,?,?,0,?,'-',?,?,?,?,?,'-')"),
-                  {billNumber, nowText(), totals.cost, order.yusoft, order.addsoft, rate, seller,
-                   m_shopName, order.adder, order.ccName, order.cXiaotype});
+                  {billNumber, nowText(), totals.cost.toSql(), order.yusoft.toSql(),
+                   totals.received.toSql(), rate.toSql(), seller, m_shopName, order.adder,
+                   order.ccName, order.cXiaotype});
 
         LedgerEntry income;
         income.jioutDanHo = billNumber;
-        income.amount = order.addsoft;
+        income.amount = totals.received;
         income.sztype = kLedgerSaleIncome;
         income.saoziOption = QStringLiteral("售货收入");
         income.YesDenLuMi = m_shopName;
@@ -141,7 +158,7 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         income.ccName = order.ccName;
         income.cXiaotype = order.cXiaotype;
         income.bazu = hh.bazu;
-        postLedgerEntry(m_db, income);
+        insertLedgerEntry(m_db, income);
 
         SaleOrder trimmed = order;
         trimmed.OutDanho = billNumber;
@@ -150,6 +167,10 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
         // Emptying the basket belongs to the sale: a basket left full after a commit would sell
         // the same goods twice.
         m_db.exec(QStringLiteral("delete from LinSainbin"));
+        // The number advances with the sale it numbers: after a crash it is either used and
+        // advanced, or neither.
+        if (!billNumber.isEmpty())
+            BillNumbers(m_db).advanceSale(billNumber, now());
         tx.commit();
         return true;
     } catch (const DbError &e) {
@@ -170,8 +191,9 @@ void SalePosting::writeCashWorkLog(const SaleOrder &order, const PostingTotals &
     m_db.exec(QStringLiteral("insert into yaingong(cbiho,outDanHo,ximu,liyun,danjain,yujiaojain,"
                              "benjain,sidanjain,bazu,jeiDate,wili)values (?,?,?,?,?,?,?,?,?,?,?)"),
               {totals.lines.back().wanlin.trimmed(), order.OutDanho, item,
-               order.addsoft - totals.cost, totals.discounted, order.yusoft, totals.cost,
-               order.addsoft, remark, nowText(), m_currentUser});
+               (totals.received - totals.cost).toSql(), totals.discounted.toSql(),
+               order.yusoft.toSql(), totals.cost.toSql(), totals.received.toSql(), remark,
+               nowText(), m_currentUser});
 }
 
 } // namespace pyt

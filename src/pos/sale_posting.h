@@ -17,8 +17,8 @@ struct SaleOrder
     QString OutDanho;   // the bill number shown on the sale screen
     QString adder;      // customer name or address
     bool binfa = false; // wholesale box ticked
-    double addsoft = 0; // amount agreed, before any card discount
-    double yusoft = 0;  // sum of the basket's line amounts
+    Money addsoft;      // amount agreed, before any card discount
+    Money yusoft;       // sum of the basket's line amounts
     int cXiaotype = 0;
     QString ccName; // receiver
 };
@@ -27,8 +27,11 @@ struct SaleOrder
 struct PostingTotals
 {
     qint64 quantity = 0;
-    double cost = 0;
-    double discounted = 0;
+    Money cost;
+    Money discounted;
+    // What the customer paid for the goods: the agreed amount at the rate the card had when he
+    // paid. The bill, the ledger and the work log book this, never more than changed hands.
+    Money received;
     std::vector<BasketLine> lines;
 };
 
@@ -54,7 +57,7 @@ public:
     QString lastError() const { return m_lastError; }
 
     // The receipt entry of one sold line: name;unit;quantity;unit price;line amount.
-    static QString receiptEntry(const BasketLine &line, double lineAmount);
+    static QString receiptEntry(const BasketLine &line, Money lineAmount);
 
 private:
     void cardStep(Tfeitype &hh);

@@ -1,9 +1,9 @@
 #include "pos/settle_dialog.h"
 
-#include "db/textfmt.h"
 #include "pos/sale_basket.h"
 #include "pos/till_lookups.h"
 #include "ui/msg.h"
+#include "ui/number_box.h"
 #include "ui/suggest_list.h"
 
 #include <QComboBox>
@@ -15,24 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace pyt {
 
-namespace {
-
-// A money box's value; false when the text is not a finite number.
-bool amountOf(const QLineEdit *edit, double &value)
-{
-    bool ok = false;
-    value = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
-}
-
-} // namespace
-
 SettleDialog::SettleDialog(Database &db, std::vector<Tfeitype> &cardTypes, Mode mode,
-                           bool wholesale, double agreed, QWidget *parent)
+                           bool wholesale, Money agreed, QWidget *parent)
     : QDialog(parent), m_db(db), m_cardTypes(cardTypes),
       m_needName(mode == Mode::Credit || wholesale)
 {
@@ -40,21 +27,27 @@ SettleDialog::SettleDialog(Database &db, std::vector<Tfeitype> &cardTypes, Mode 
     QFont big = font();
     big.setPointSize(16);
 
-    yinhuEdit1 = new QLineEdit(numText(roundCents(agreed)), this);
+    yinhuEdit1 = new QLineEdit(agreed.toShortString(), this);
+    dueEdit = new QLineEdit(agreed.toString(), this);
+    dueEdit->setReadOnly(true);
     inputEdit2 = new QLineEdit(QStringLiteral("0"), this);
     buEdit3 = new QLineEdit(QStringLiteral("0"), this);
+    // The change is worked out here, never typed.
+    buEdit3->setReadOnly(true);
+    makeMoneyBox(yinhuEdit1);
+    makeMoneyBox(inputEdit2);
     feiEdit1 = new QLineEdit(this);
     feiLabel23 = new QLabel(QStringLiteral("100"), this);
     inNameEdit1 = new QComboBox(this);
     inNameEdit1->setEditable(true);
     inNameEdit1->addItems(partnerNames(db));
     inNameEdit1->setCurrentText(QString());
-    for (QWidget *w : {static_cast<QWidget *>(yinhuEdit1), static_cast<QWidget *>(inputEdit2),
-                       static_cast<QWidget *>(buEdit3)})
+    for (QLineEdit *w : {yinhuEdit1, dueEdit, inputEdit2, buEdit3})
         w->setFont(big);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("成交金额"), yinhuEdit1);
+    form->addRow(QStringLiteral("应收金额"), dueEdit);
     form->addRow(QStringLiteral("已交金额"), inputEdit2);
     form->addRow(QStringLiteral("应补金额"), buEdit3);
     form->addRow(QStringLiteral("会员卡号"), feiEdit1);
@@ -85,8 +78,8 @@ SettleDialog::SettleDialog(Database &db, std::vector<Tfeitype> &cardTypes, Mode 
             out.emplace_back(c, c);
         return out;
     });
-    connect(yinhuEdit1, &QLineEdit::textEdited, this, [this] { recompute(false); });
-    connect(inputEdit2, &QLineEdit::textEdited, this, [this] { recompute(true); });
+    connect(yinhuEdit1, &QLineEdit::textEdited, this, &SettleDialog::recompute);
+    connect(inputEdit2, &QLineEdit::textEdited, this, &SettleDialog::recompute);
     connect(feiEdit1, &QLineEdit::editingFinished, this, &SettleDialog::showCardRate);
     inputEdit2->installEventFilter(this);
     buEdit3->installEventFilter(this);
@@ -107,30 +100,37 @@ QString SettleDialog::customerName() const
     return inNameEdit1->currentText().trimmed();
 }
 
-void SettleDialog::recompute(bool fromPaid)
+void SettleDialog::recompute()
 {
-    double agreed = 0;
-    double paid = 0;
-    if (!amountOf(yinhuEdit1, agreed) || !amountOf(inputEdit2, paid))
+    const auto agreed = Money::parse(yinhuEdit1->text());
+    const auto paid = Money::parse(inputEdit2->text());
+    if (!agreed)
         return;
-    const double change = fromPaid ? roundCents(paid - agreed) : paid - agreed;
-    buEdit3->setText(numText(change));
+    // What is due and what comes back are whole fen: the customer can pay exactly that.
+    const Money due = m_rate.apply(*agreed);
+    dueEdit->setText(due.toString());
+    if (paid)
+        buEdit3->setText((*paid - due).toShortString());
 }
 
 void SettleDialog::showCardRate()
 {
     const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber());
     // An unknown number gives no discount, so the label must not keep an earlier card's rate.
-    feiLabel23->setText(type ? numText(type->feilu) : QStringLiteral("100"));
+    m_rate = type ? type->feilu : Rate::full();
+    feiLabel23->setText(m_rate.toShortString());
+    recompute();
 }
 
 void SettleDialog::accept()
 {
-    if (!amountOf(yinhuEdit1, m_agreed) || !amountOf(inputEdit2, m_paid)) {
-        msg::info(this, QStringLiteral("金额必须是数字！！"));
-        inputEdit2->setFocus();
+    FormCheck check(this);
+    const auto agreed = check.money(yinhuEdit1, QStringLiteral("成交金额"));
+    const auto paid = check.money(inputEdit2, QStringLiteral("已交金额"));
+    if (!check.ok())
         return;
-    }
+    m_agreed = *agreed;
+    m_paid = *paid;
     if (m_needName && customerName().isEmpty()) {
         msg::info(this, QStringLiteral("必需要输入姓名或单位!!"));
         inNameEdit1->setFocus();

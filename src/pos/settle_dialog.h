@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/data_module.h"
+#include "db/money.h"
 
 #include <QDialog>
 
@@ -13,7 +14,8 @@ namespace pyt {
 
 class SuggestList;
 
-// "结账：": the amount agreed, the cash paid, the change and an optional member card.
+// "结账：": the amount agreed, the amount due after the member card's rate, the cash paid, the
+// change and an optional member card.
 class SettleDialog : public QDialog
 {
     Q_OBJECT
@@ -21,15 +23,16 @@ public:
     enum class Mode { Cash, Credit };
 
     SettleDialog(Database &db, std::vector<Tfeitype> &cardTypes, Mode mode, bool wholesale,
-                 double agreed, QWidget *parent = nullptr);
+                 Money agreed, QWidget *parent = nullptr);
 
     // The values read at "结账(&Y)"; valid only after the dialog was accepted.
     QString cardNumber() const;
-    double agreed() const { return m_agreed; }
-    double paid() const { return m_paid; }
+    Money agreed() const { return m_agreed; }
+    Money paid() const { return m_paid; }
     QString customerName() const;
 
     QLineEdit *yinhuEdit1;  // 成交金额
+    QLineEdit *dueEdit;     // 应收金额: the agreed amount at the card's rate, to the fen
     QLineEdit *inputEdit2;  // 已交金额
     QLineEdit *buEdit3;     // 应补金额
     QLineEdit *feiEdit1;    // 会员卡号
@@ -43,14 +46,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void recompute(bool fromPaid);
+    void recompute();
     void showCardRate();
 
     Database &m_db;
     std::vector<Tfeitype> &m_cardTypes;
     bool m_needName;
-    double m_agreed = 0;
-    double m_paid = 0;
+    Rate m_rate;
+    Money m_agreed;
+    Money m_paid;
     SuggestList *m_cards;
 };
 

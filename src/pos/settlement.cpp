@@ -14,22 +14,22 @@ Settlement::Settlement(Database &db, std::vector<Tfeitype> &cardTypes, QString s
 {
 }
 
-double Settlement::cardRate(const QString &cardNumber)
+Rate Settlement::cardRate(const QString &cardNumber)
 {
     const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber.trimmed());
-    return type ? type->feilu : 100.0;
+    return type ? type->feilu : Rate::full();
 }
 
-void Settlement::speak(double paid, double change)
+void Settlement::speak(Money paid, Money change)
 {
     if (!m_player || !m_soundOn || !m_player->has(soundFile(QStringLiteral("元"))))
         return;
     m_player->Start();
-    m_player->AddAmount(numText(paid));
+    m_player->AddAmount(paid.toShortString());
     // A shortfall is not change: "应找" with a lost minus sign would mislead the cashier.
-    if (change > 0) {
+    if (change > Money()) {
         m_player->AddFile(soundFile(QStringLiteral("应找")));
-        m_player->AddAmount(numText(change));
+        m_player->AddAmount(change.toShortString());
     }
     m_player->Play();
 }
@@ -61,24 +61,29 @@ SettlementResult Settlement::settleWith(const SettlementRequest &request, const 
         result.quantity += l.chensu;
         result.amountSum += l.saofei;
     }
-    if (request.agreed == 0 || request.paid == 0) {
+    // A negative sale would book negative income and hand out its amount as change.
+    if (request.agreed.isNegative() || request.paid.isNegative() || !request.agreed.fitsColumn() ||
+        !request.paid.fitsColumn()) {
+        result.outcome = SettlementResult::BadAmount;
+        return result;
+    }
+    if (request.agreed.isZero() || request.paid.isZero()) {
         result.outcome = SettlementResult::NothingPaid;
         return result;
     }
 
     const QString cardNumber = request.cardNumber.trimmed().left(30);
     const Tfeitype *type = cardLookup(m_db, m_cardTypes, cardNumber);
-    result.due = type ? request.agreed * type->feilu / 100.0 : request.agreed;
-    result.change = roundCents(request.paid - result.due);
+    result.due = type ? type->feilu.apply(request.agreed) : request.agreed;
+    result.change = request.paid - result.due;
     // The customer hears the change he gets back, which a card's discount makes larger.
     speak(request.paid, result.change);
-    if (request.paid - result.due < -0.000001) {
+    if (result.change.isNegative()) {
         result.outcome = SettlementResult::NotEnough;
         return result;
     }
 
     Tfeitype card;
-    card.feilu = 100;
     if (type) {
         card = *type;
         result.member = true;
@@ -103,11 +108,14 @@ SettlementResult Settlement::settleWith(const SettlementRequest &request, const 
     result.outcome = SettlementResult::Posted;
     result.card = card;
     result.billNumber = request.billNumber;
+    // The posting has advanced the counter in its own transaction; the row holds the next one.
     if (!request.billNumber.isEmpty()) {
         try {
-            result.billNumber = BillNumbers(m_db).advanceSale(request.billNumber, now());
-        } catch (const std::exception &e) {
-            result.error = QString::fromUtf8(e.what());
+            const QString next = BillNumbers(m_db).stored(QStringLiteral("OA"));
+            if (!next.isEmpty())
+                result.billNumber = next;
+        } catch (const DbError &e) {
+            result.error = e.message();
         }
     }
     return result;

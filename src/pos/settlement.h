@@ -17,8 +17,8 @@ struct SettlementRequest
 {
     QString handler; // "经手人"
     QString cardNumber;
-    double agreed = 0; // "成交金额"
-    double paid = 0;   // "已交金额"
+    Money agreed; // "成交金额"
+    Money paid;   // "已交金额"
     QString billNumber;
     QString adder;
     QString ccName;
@@ -27,12 +27,13 @@ struct SettlementRequest
 
 struct SettlementResult
 {
-    enum Outcome { NoHandler, EmptyBasket, NothingPaid, NotEnough, PostFailed, Posted };
+    // BadAmount: a negative amount, or one beyond what the columns keep; nothing is posted.
+    enum Outcome { NoHandler, EmptyBasket, NothingPaid, BadAmount, NotEnough, PostFailed, Posted };
     Outcome outcome = EmptyBasket;
-    double due = 0;    // agreed, after the card's rate
-    double change = 0; // paid - due
+    Money due;    // agreed, after the card's rate, to the fen
+    Money change; // paid - due
     qint64 quantity = 0;
-    double amountSum = 0;
+    Money amountSum;
     bool member = false;
     Tfeitype card; // the card record as posted (a new level's record after a level change)
     QStringList receipt;
@@ -63,10 +64,10 @@ public:
     SettlementResult settleWith(const SettlementRequest &request, const Poster &post);
 
     // The rate a typed card number gives (100 without a known card).
-    double cardRate(const QString &cardNumber);
+    Rate cardRate(const QString &cardNumber);
 
 private:
-    void speak(double paid, double change);
+    void speak(Money paid, Money change);
 
     Database &m_db;
     std::vector<Tfeitype> &m_cardTypes;

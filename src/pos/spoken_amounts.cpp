@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace pyt {
 
@@ -23,21 +26,65 @@ QString soundFile(const QString &name)
 
 QStringList amountFiles(const QString &amountText)
 {
-    static const QString units[] = {QStringLiteral("十"), QStringLiteral("百"),
-                                    QStringLiteral("千"), QStringLiteral("万")};
+    static const QRegularExpression plain(QStringLiteral("^(\\d+)(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = plain.match(amountText);
     QStringList files;
-    const qsizetype point = amountText.indexOf(QLatin1Char('.'));
-    qsizetype k = point > 0 ? point : amountText.size();
-    for (const QChar ch : amountText) {
-        const bool zero = ch == QLatin1Char('0');
-        if (!zero)
+    if (!m.hasMatch()) {
+        // Not a plain decimal: each character's own file, which simply does not exist.
+        for (const QChar ch : amountText)
             files << soundFile(ch == QLatin1Char('.') ? QStringLiteral("点") : QString(ch));
-        // Unit words only reach ten thousand; longer amounts are read digit by digit.
-        if (k >= 2 && k <= 5) {
-            if (!zero)
-                files << soundFile(units[k - 2]);
-            --k;
+        files << soundFile(QStringLiteral("元"));
+        return files;
+    }
+    QString whole = m.captured(1);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    const QString fraction = m.captured(2);
+    const QString zero = soundFile(QStringLiteral("零"));
+
+    if (whole == QLatin1String("0")) {
+        files << zero;
+    } else {
+        static const QString posUnits[] = {QString(), QStringLiteral("十"), QStringLiteral("百"),
+                                           QStringLiteral("千")};
+        static const QString groupUnits[] = {QString(), QStringLiteral("万"), QStringLiteral("亿")};
+        const int groups = int((whole.size() + 3) / 4);
+        bool pendingZero = false;
+        for (int g = groups - 1; g >= 0; --g) {
+            const qsizetype end = whole.size() - qsizetype(g) * 4;
+            const qsizetype begin = std::max<qsizetype>(0, end - 4);
+            bool groupSpoken = false;
+            for (qsizetype i = begin; i < end; ++i) {
+                const int pos = int(end - 1 - i);
+                const QChar ch = whole.at(i);
+                if (ch == QLatin1Char('0')) {
+                    pendingZero = !files.isEmpty();
+                    continue;
+                }
+                if (pendingZero)
+                    files << zero;
+                pendingZero = false;
+                // 十万 rather than 一十万; the units group keeps 一十二 as the till always said.
+                const bool leadingTen =
+                    files.isEmpty() && pos == 1 && ch == QLatin1Char('1') && g > 0;
+                if (!leadingTen)
+                    files << soundFile(QString(ch));
+                if (pos > 0)
+                    files << soundFile(posUnits[pos]);
+                groupSpoken = true;
+            }
+            if (groupSpoken)
+                pendingZero = false; // 一百万一千: a group's own trailing zeros are not read
+            if (groupSpoken && g >= 3)
+                files << soundFile(groupUnits[1]) << soundFile(groupUnits[2]);
+            else if (groupSpoken && g > 0)
+                files << soundFile(groupUnits[g]);
         }
+    }
+    if (!fraction.isEmpty()) {
+        files << soundFile(QStringLiteral("点"));
+        for (const QChar ch : fraction)
+            files << (ch == QLatin1Char('0') ? zero : soundFile(QString(ch)));
     }
     files << soundFile(QStringLiteral("元"));
     return files;

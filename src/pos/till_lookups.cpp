@@ -4,9 +4,14 @@ namespace pyt {
 
 namespace {
 
+// A like pattern that finds the typed text itself: its %, _ and \ are not wildcards.
 QString containing(const QString &typed)
 {
-    return QLatin1Char('%') + typed + QLatin1Char('%');
+    QString t = typed;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 std::vector<std::pair<QString, QString>> pairs(Database &db, const QString &sql,
@@ -23,27 +28,28 @@ std::vector<std::pair<QString, QString>> pairs(Database &db, const QString &sql,
 QStringList cardNumbersLike(Database &db, const QString &typed)
 {
     QStringList out;
-    for (const QVariantList &row :
-         db.rows(QStringLiteral("select CAHO from feica where CAHO like ? group by CAHO "
-                                "limit 0,10"),
-                 {containing(typed)}))
+    for (const QVariantList &row : db.rows(
+             QStringLiteral("select CAHO from feica where CAHO like ? escape '\\' group by CAHO "
+                            "limit 0,10"),
+             {containing(typed)}))
         out << row.value(0).toString().trimmed();
     return out;
 }
 
 std::vector<std::pair<QString, QString>> partnerAddressesLike(Database &db, const QString &typed)
 {
-    return pairs(db,
-                 QStringLiteral("select cAddr,cNainName from Wandaiwei where cAddr like ? group "
-                                "by cAddr limit 0,10"),
-                 typed);
+    return pairs(
+        db,
+        QStringLiteral("select cAddr,cNainName from Wandaiwei where cAddr like ? escape '\\' group "
+                       "by cAddr limit 0,10"),
+        typed);
 }
 
 std::vector<std::pair<QString, QString>> partnerContactsLike(Database &db, const QString &typed)
 {
     return pairs(db,
                  QStringLiteral("select cNainName,cAddr from Wandaiwei where cNainName like ? "
-                                "group by cNainName limit 0,10"),
+                                "escape '\\' group by cNainName limit 0,10"),
                  typed);
 }
 

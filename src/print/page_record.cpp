@@ -50,6 +50,26 @@ const PrintOp *PrintDocument::findText(int page, const QString &text) const
     return nullptr;
 }
 
+QRectF fitInside(const QRectF &drawn, const QRectF &printable)
+{
+    if (drawn.isEmpty() || printable.contains(drawn))
+        return drawn;
+    const double scale =
+        qMin(1.0, qMin(printable.width() / drawn.width(), printable.height() / drawn.height()));
+    const QSizeF size = drawn.size() * scale;
+    const double left = qBound(printable.left(), drawn.left(), printable.right() - size.width());
+    const double top = qBound(printable.top(), drawn.top(), printable.bottom() - size.height());
+    return QRectF(QPointF(left, top), size);
+}
+
+QRectF drawnArea(const PrintPage &page)
+{
+    QRectF area;
+    for (const PrintOp &op : page.ops)
+        area = area.united(op.rect.normalized().adjusted(0, 0, 1e-6, 1e-6));
+    return area;
+}
+
 void renderPage(QPainter &painter, const PrintDocument &doc, int page)
 {
     if (page < 0 || page >= doc.pageCount())

@@ -56,6 +56,11 @@ struct PrintDocument
 
 // Draws one page on a painter whose device is the page (1 inch = the device's logical dpi).
 void renderPage(QPainter &painter, const PrintDocument &doc, int page);
+// Where a page's drawing lands, in inches, so it keeps inside `printable` (paper less the
+// printer's margins): moved in from the edges and shrunk only as far as needed.
+QRectF fitInside(const QRectF &drawn, const QRectF &printable);
+// The rectangle, in inches, that a page's drawing covers.
+QRectF drawnArea(const PrintPage &page);
 // A page as an image at the given resolution, white background.
 QImage renderPageImage(const PrintDocument &doc, int page, double dpi);
 // Writes all pages to a PDF file; false when the file cannot be written.

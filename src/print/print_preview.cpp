@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,10 +72,14 @@ TPrintPreview::TPrintPreview(const PrintDocument &doc,
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toInt()); });
     connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
+    // Printed, the preview closes so the window behind it (the till's code box) has the keys again.
     connect(printButton, &QToolButton::clicked, this, [this] {
-        if (m_print)
-            m_print(m_doc);
+        if (m_print && m_print(m_doc))
+            accept();
     });
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, printButton,
+                &QToolButton::click);
     connect(pdfButton, &QToolButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"),
                                                           m_doc.title + QStringLiteral(".pdf"),

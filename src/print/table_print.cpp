@@ -1,5 +1,6 @@
 #include "print/table_print.h"
 
+#include "db/money.h"
 #include "db/textfmt.h"
 
 #include <QDebug>
@@ -100,6 +101,10 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     l.font.setPointSizeF(job.fontPoints);
     l.bold = l.font;
     l.bold.setBold(true);
+    QFont headerFont = l.font;
+    if (job.headerPoints > 0)
+        headerFont.setPointSizeF(job.headerPoints);
+    headerFont.setBold(job.headerBold);
     const QFontMetricsF fm(measuring(l.font));
     l.lineHeight = fm.height() / kMeasureDpi;
     l.rowHeight = l.lineHeight * 1.45;
@@ -133,10 +138,12 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     auto startPage = [&] {
         doc.pages.emplace_back();
         PrintPage &p = doc.pages.back();
-        cellText(p, l, l.font, job.headerLeft, l.left, room, headerY - l.ascentPad, Align::Left);
-        cellText(p, l, l.font, job.headerCenter, l.left, room, headerY - l.ascentPad,
+        cellText(p, l, headerFont, job.headerLeft, l.left, room, headerY - l.ascentPad,
+                 Align::Left);
+        cellText(p, l, headerFont, job.headerCenter, l.left, room, headerY - l.ascentPad,
                  Align::Center);
-        cellText(p, l, l.font, job.headerRight, l.left, room, headerY - l.ascentPad, Align::Right);
+        cellText(p, l, headerFont, job.headerRight, l.left, room, headerY - l.ascentPad,
+                 Align::Right);
         rowBox(p, l, titleY);
         for (size_t c = 0; c < job.columns.size(); ++c)
             cellText(p, l, l.bold, job.columns[c].title, l.x[c], l.width[c], titleY, Align::Center);
@@ -144,7 +151,8 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     };
     startPage();
 
-    std::vector<double> sums(job.columns.size(), 0.0);
+    // Sums kept in whole hundredths: a long list of amounts adds up to the fen.
+    std::vector<qint64> sums(job.columns.size(), 0);
     int count = 0;
     if (rows.db && !rows.sql.isEmpty()) {
         try {
@@ -162,7 +170,7 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
                     const QVariant v = index[c] < 0 ? QVariant() : st.value(index[c]);
                     const GridColumn &col = job.columns[c];
                     if (col.footerKind == GridColumn::Footer::Sum)
-                        sums[c] += v.toDouble();
+                        sums[c] += Money::fromStored(v).fen();
                     const bool right = !col.toText && isNumber(v);
                     cellText(p, l, l.font, col.cellText(v), l.x[c], l.width[c], y,
                              right ? Align::Right : Align::Left);
@@ -186,8 +194,8 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
         rowBox(p, l, y);
         for (size_t c = 0; c < job.columns.size(); ++c) {
             const GridColumn &col = job.columns[c];
-            cellText(p, l, l.font, footerCellText(col, sums[c]), l.x[c], l.width[c], y,
-                     col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
+            cellText(p, l, l.font, footerCellText(col, double(sums[c]) / 100.0), l.x[c], l.width[c],
+                     y, col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
         }
     }
 

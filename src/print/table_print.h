@@ -21,6 +21,9 @@ struct TablePrintJob
     QString headerLeft;
     QString headerCenter;
     QString headerRight;
+    // The page header's font: the table's unless set; some prints want it bold and larger.
+    double headerPoints = 0;
+    bool headerBold = false;
     // "&[Page]" and "&[Pages]" become the page number and the page count.
     QString footerRight = QStringLiteral("第   &[Page]   页       共   &[Pages]   页 ");
     QString fontName = QStringLiteral("宋体");

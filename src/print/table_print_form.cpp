@@ -3,6 +3,7 @@
 #include "print/mwprint_object.h"
 
 #include <QHeaderView>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,9 @@ TprintForm1::TprintForm1(QWidget *owner) : QDialog(owner)
     resize(760, 520);
 
     connect(printButton, &QToolButton::clicked, this, [this] { printTable(); });
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, printButton,
+                &QToolButton::click);
     connect(previewButton, &QToolButton::clicked, this, [this] { printPreview(); });
     connect(exitButton, &QToolButton::clicked, this, &QDialog::close);
 }

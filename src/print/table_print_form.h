@@ -32,6 +32,11 @@ public:
     void setQuery(Database &db, const QString &sql, const QVariantList &params = {});
     void setLandscape(bool landscape) { m_job.landscape = landscape; }
     void setPageHeader(const QString &left, const QString &center, const QString &right);
+    void setPageHeaderFont(double points, bool bold)
+    {
+        m_job.headerPoints = points;
+        m_job.headerBold = bold;
+    }
 
     // What would be printed now: the grid's columns with any footer texts set on the grid.
     TablePrintJob job() const;

@@ -1,8 +1,6 @@
 #include "records/capital_numerals.h"
 
-#include "db/textfmt.h"
-
-#include <cmath>
+#include <QRegularExpression>
 
 namespace pyt {
 
@@ -87,30 +85,28 @@ QString fractionWords(int fen)
 
 QString capitalAmount(const QString &amount)
 {
-    bool ok = false;
-    double value = amount.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const auto value = Money::parse(amount);
+    if (!value)
         return {};
-    if (value == 0)
-        return QStringLiteral("零元整 ");
-    QString sign;
-    if (value < 0) {
-        sign = QStringLiteral("负 ");
-        value = -value;
-    }
-    // Whole fen, halves to even; "0.999" becomes one yuan rather than a hundred fen.
-    const double cents = std::nearbyint(roundCents(value) * 100.0);
-    const qint64 whole = qint64(cents / 100.0);
-    if (whole >= kLimit)
-        return {};
-    const int fen = int(cents - double(whole) * 100.0);
-    const QString words = whole > 0 ? integerWords(whole) : QString();
-    return sign + words + fractionWords(fen);
+    // Less than half a fen is still not nothing: no integer words, no fen, "整".
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    if (value->isZero() && amount.contains(nonZero))
+        return (amount.trimmed().startsWith(QLatin1Char('-')) ? QStringLiteral("负 ") : QString()) +
+               QStringLiteral("整");
+    return capitalAmount(*value);
 }
 
-QString capitalAmount(double amount)
+QString capitalAmount(Money amount)
 {
-    return capitalAmount(numText(amount));
+    if (amount.isZero())
+        return QStringLiteral("零元整 ");
+    const QString sign = amount.isNegative() ? QStringLiteral("负 ") : QString();
+    const qint64 fen = amount.isNegative() ? -amount.fen() : amount.fen();
+    const qint64 whole = fen / 100;
+    if (whole >= kLimit)
+        return {};
+    const QString words = whole > 0 ? integerWords(whole) : QString();
+    return sign + words + fractionWords(int(fen % 100));
 }
 
 } // namespace pyt

@@ -39,7 +39,7 @@ void printSaleNote(const AppSettings &settings, const SaleNote &note)
     printer.UseName = note.clerk;
     printer.saoAddr = note.customer;
     printer.saoName = note.receiver;
-    printer.yinhufei = numText(note.total);
+    printer.yinhufei = note.total.toShortString();
     printer.cXiaotype = note.cXiaotype;
     if (note.paid) {
         printer.myPrintBegin();
@@ -126,7 +126,7 @@ void TPrintbinfa::Printfwses(const QStringList &lines, const QString &billNumber
         for (const auto &[x, title] : titles)
             m_print.WriteLine(x, 1.38, QString::fromUtf8(title));
 
-        double pageSum = 0;
+        Money pageSum;
         const int first = (k - 1) * kPaidLinesPerPage;
         for (int j = 0; j < kPaidLinesPerPage && first + j < int(rows.size()); ++j) {
             const QStringList &f = rows[size_t(first + j)];
@@ -138,7 +138,7 @@ void TPrintbinfa::Printfwses(const QStringList &lines, const QString &billNumber
             m_print.WriteLine(5.6, y, f[3]);
             m_print.WriteLine(6.3, y, f[4]);
             m_print.WriteLine(7.0, y, QString());
-            pageSum += f[4].toDouble();
+            pageSum += Money::parse(f[4]).value_or(Money());
         }
 
         m_print.WriteLine(0.6, 3.18, QStringLiteral("合计"));
@@ -146,7 +146,7 @@ void TPrintbinfa::Printfwses(const QStringList &lines, const QString &billNumber
         setFont(8);
         m_print.WriteLine(4.06, 3.18, QStringLiteral("实收：￥") + yinhufei + QStringLiteral("元"));
         setFont(10);
-        m_print.WriteLine(6.3, 3.18, numText(roundCents(pageSum)));
+        m_print.WriteLine(6.3, 3.18, pageSum.toShortString());
 
         m_print.WriteLine(0.6, 3.48, QStringLiteral("开单人：") + UseName);
         m_print.WriteLine(2.6, 3.48, QStringLiteral("业务员：") + UseName);
@@ -214,7 +214,7 @@ void TPrintbinfa::layoutTenLines(const QStringList &lines, const QString &billNu
         m_print.WriteLine(2.7, 1.30, priceTitle);
         m_print.WriteLine(3.4, 1.30, QStringLiteral("备注"));
 
-        double priceSum = 0;
+        Money priceSum;
         setFont(9);
         const int first = (k - 1) * kUnpaidLinesPerPage;
         for (int j = 0; j < kUnpaidLinesPerPage && first + j < int(rows.size()); ++j) {
@@ -225,13 +225,13 @@ void TPrintbinfa::layoutTenLines(const QStringList &lines, const QString &billNu
             m_print.WriteLine(2.1, y, f[2]);
             m_print.WriteLine(2.7, y, f[3]);
             m_print.WriteLine(3.4, y, QString());
-            priceSum += f[3].toDouble();
+            priceSum += Money::parse(f[3]).value_or(Money());
         }
         setFont(10);
 
         m_print.WriteLine(0.6, 4.38, QStringLiteral("合计"));
-        m_print.WriteLine(
-            2.6, 4.38, statement ? QStringLiteral("￥") + numText(roundCents(priceSum)) : yinhufei);
+        m_print.WriteLine(2.6, 4.38,
+                          statement ? QStringLiteral("￥") + priceSum.toShortString() : yinhufei);
         m_print.WriteLine(0.3, 4.66, QStringLiteral("大写："));
         m_print.WriteLine(0.78, 4.66, capital);
         setFont(8);

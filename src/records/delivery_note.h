@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings.h"
+#include "db/money.h"
 #include "print/mwprint_object.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace pyt {
 //
 //   TPrintbinfa note(ctx.settings);
 //   note.UseName = clerk; note.saoAddr = customer; note.saoName = receiver;
-//   note.yinhufei = numText(agreed); note.cXiaotype = 1;
+//   note.yinhufei = agreed.toShortString(); note.cXiaotype = 1;
 //   note.myPrintBegin(); note.Printfwses(receiptList, billNumber); note.myPrintEnd();
 //
 // Goods lines are "name;unit;quantity;price;amount"; a line without exactly five fields is
@@ -67,7 +68,7 @@ struct SaleNote
     QString customer;
     QString receiver;
     int cXiaotype = 1;
-    double total = 0;
+    Money total;
     QStringList lines; // the posting's receipt list
     QString billNumber;
 };

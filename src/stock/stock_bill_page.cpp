@@ -2,6 +2,9 @@
 
 #include "app/app_context.h"
 #include "db/textfmt.h"
+#include "labels/label_print_window.h"
+#include "labels/label_template_window.h"
+#include "labels/price_labels.h"
 #include "maint/export_window.h"
 #include "print/table_print_form.h"
 #include "stock/stock_bills.h"
@@ -62,6 +65,8 @@ StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     modifyButton = tools->addAction(QStringLiteral("修改"), this, [this] { modifyLine(); });
     deleteButton = tools->addAction(QStringLiteral("删除"), this, [this] { deleteLine(); });
     tools->addAction(QStringLiteral("打印入库单"), this, [this] { printLines(); });
+    tools->addAction(QStringLiteral("打印标签"), this, [this] { printLabels(); });
+    tools->addAction(QStringLiteral("标签样式"), this, [this] { chooseLabelStyle(); });
     tools->addAction(QStringLiteral("导出excel"), this, [this] { exportLines(); });
     for (QAction *a : {addButton, modifyButton, deleteButton})
         a->setEnabled(false);
@@ -113,6 +118,10 @@ StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     connect(jinTreeView1, &DateTree::nodeClicked, this, [this] { jinTreeView1Click(); });
     connect(jinGridEh2, &DataGrid::rowActivated, this, [this] { jinGridEh2CellClick(); });
     connect(rudbgrid1, &DataGrid::rowActivated, this, [this] { rudbgrid1CellClick(); });
+    connect(rudbgrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &at) {
+        if (at.column() == rudbgrid1->columnOf(QStringLiteral("yesprn")))
+            toggleTick(at.row());
+    });
 }
 
 QString StockBillPage::statusText(int panel) const
@@ -161,17 +170,27 @@ void StockBillPage::jinTreeView1Click()
 {
     for (QAction *a : {addButton, modifyButton, deleteButton})
         a->setEnabled(false);
+    try {
+        showNode();
+    } catch (const DbError &e) {
+        // A busy or damaged database: say so, the page stays as it is.
+        msg::error(this, e.message());
+    }
+}
+
+void StockBillPage::showNode()
+{
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
     const BoundQuery lines = bills.productLines(key, CheckBox1->isChecked());
     if (key.level == DateTreeKey::Bill) {
         // The value is the month's, the lines the bill's: two different sets of rows.
-        m_panels[3]->setText(QStringLiteral("库存金额：") + numText(bills.stockValue(key)));
+        m_panels[3]->setText(QStringLiteral("库存金额：") + bills.stockValue(key).toShortString());
         rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
     } else {
         // Value, count and footer sums from one pass over the period.
         const StockBills::NodeTotals t = bills.nodeTotals(key, CheckBox1->isChecked());
-        m_panels[3]->setText(QStringLiteral("库存金额：") + numText(t.stockValue));
+        m_panels[3]->setText(QStringLiteral("库存金额：") + t.stockValue.toShortString());
         QueryModel::Totals totals;
         totals.known = {{QStringLiteral("cinputsu"), t.cinputsu},
                         {QStringLiteral("zhoncinpu"), t.zhoncinpu},
@@ -223,10 +242,19 @@ void StockBillPage::rudbgrid1CellClick()
 QString StockBillPage::newBill()
 {
     StockBills bills(m_ctx.db());
-    const QString number = bills.newBillNumber(now());
+    QString number;
+    DateTreeNode root;
+    try {
+        number = bills.newBillNumber(now());
+        if (!jinTreeView1->findBill(number))
+            root = bills.tree();
+    } catch (const DbError &e) {
+        // A stored number that is not a number, or a database error: no bill is opened.
+        msg::error(this, e.message());
+        return {};
+    }
     jinTreeView1->collapseAll();
     if (!jinTreeView1->findBill(number)) {
-        DateTreeNode root = bills.tree();
         // Bills drawn earlier and still without lines stay in the tree.
         std::function<void(const DateTreeNode &)> keepPending = [&](const DateTreeNode &node) {
             const DateTreeKey &k = node.key;
@@ -246,10 +274,8 @@ QString StockBillPage::newBill()
 
 void StockBillPage::onLineAdded()
 {
+    // The line's own posting has recorded the bill's number.
     rudbgrid1->refresh();
-    QTreeWidgetItem *node = jinTreeView1->currentItem();
-    if (rudbgrid1->queryModel()->totalRows() == 1 && node && node->parent())
-        StockBills(m_ctx.db()).recordFirstLine(node->text(0));
     setCount();
 }
 
@@ -343,6 +369,47 @@ void StockBillPage::exportLines()
     TExcelForm1 f(this);
     f.setRows(m_ctx.db(), webShopColumns(), model->sql(), model->params());
     f.exec();
+}
+
+void StockBillPage::toggleTick(int row)
+{
+    const QVariant id = rudbgrid1->value(row, QStringLiteral("ID"));
+    if (id.isNull())
+        return;
+    try {
+        PriceLabels(m_ctx.db()).toggleTick(id.toLongLong());
+    } catch (const DbError &e) {
+        msg::error(this, e.message());
+        return;
+    }
+    rudbgrid1->refresh();
+    rudbgrid1->selectRow(row);
+}
+
+void StockBillPage::printLabels(const std::function<void(TpribarcodeForm2 &)> &prepare)
+{
+    QueryModel *model = rudbgrid1->queryModel();
+    if (!model || !model->isActive())
+        return;
+    TpribarcodeForm2 w(this);
+    try {
+        w.labelTexts =
+            PriceLabels(m_ctx.db()).texts(model->sql(), model->params(), m_ctx.labelTemplate);
+    } catch (const DbError &e) {
+        msg::error(this, e.message());
+        return;
+    }
+    w.telephone = QStringLiteral("电话：") + m_ctx.settings.telephone;
+    w.formatOne = m_ctx.labelFormatOne;
+    if (prepare)
+        prepare(w);
+    else
+        w.exec();
+}
+
+void StockBillPage::chooseLabelStyle()
+{
+    TlabedemoForm1(m_ctx, TlabedemoForm1::Mode::Choose, this).exec();
 }
 
 } // namespace pyt

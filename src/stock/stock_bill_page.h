@@ -17,6 +17,7 @@ struct AppContext;
 class DataGrid;
 class DateTree;
 class TAddnewForm1;
+class TpribarcodeForm2;
 
 // The page "进货": stock-in bills by year and month, the lines of the selected period or bill,
 // new bills, and adding, changing and deleting lines.
@@ -39,6 +40,11 @@ public:
     void deleteLine();
     void printLines();
     void exportLines();
+    // "打印标签": price labels of the ticked lines; "标签样式": chooses the label template.
+    void printLabels(const std::function<void(TpribarcodeForm2 &)> &prepare = {});
+    void chooseLabelStyle();
+    // A click in the "选择" column turns the line's tick over.
+    void toggleTick(int row);
 
     DateTree *tree() const { return jinTreeView1; }
     DataGrid *lines() const { return rudbgrid1; }
@@ -54,6 +60,7 @@ protected:
 private:
     void fillTree(const DateTreeNode &root);
     void onLineAdded();
+    void showNode();
     void setCount();
 
     AppContext &m_ctx;

@@ -115,23 +115,27 @@ QString StockBills::billsPeriod(const DateTreeKey &key, QVariantList &params)
                                      QStringLiteral("sztype=?"), {kLedgerStockInExpense}));
 }
 
-double StockBills::stockValue(const DateTreeKey &key)
+Money StockBills::stockValue(const DateTreeKey &key)
 {
     QVariantList params;
-    QString sql = QStringLiteral("select sum(cinpujian*chensu) from Sainbin where ") + kInStock;
+    // Each line valued from its price on whole fen, as the stock-in booked it.
+    QString sql = QStringLiteral("select cast(total(%1*chensu) as integer) from Sainbin where ")
+                      .arg(fenSql(QStringLiteral("cinpujian"))) +
+                  kInStock;
     const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
         sql += QStringLiteral(" and ") + period;
-    const QVariant v = m_db.scalar(sql, params);
-    return v.isNull() ? 0.0 : roundCents(v.toDouble());
+    return Money::fromFen(m_db.scalar(sql, params).toLongLong());
 }
 
 StockBills::NodeTotals StockBills::nodeTotals(const DateTreeKey &key, bool all)
 {
     QVariantList params;
-    QString sql = QStringLiteral("select count(*), total(cinputsu), total(zhoncinpu), "
-                                 "total(chensu), total(case when chensu>0 then cinpujian*chensu "
-                                 "end) from Sainbin where ") +
+    QString sql = QStringLiteral("select count(*), total(%1), total(%2), total(%3), "
+                                 "cast(total(case when chensu>0 then %4*chensu end) as integer) "
+                                 "from Sainbin where ")
+                      .arg(fenSql(QStringLiteral("cinputsu")), fenSql(QStringLiteral("zhoncinpu")),
+                           fenSql(QStringLiteral("chensu")), fenSql(QStringLiteral("cinpujian"))) +
                   (all ? QStringLiteral("1") : kInStock);
     const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
@@ -141,10 +145,10 @@ StockBills::NodeTotals StockBills::nodeTotals(const DateTreeKey &key, bool all)
     st.bindAll(params);
     if (st.step()) {
         t.lines = st.integer(0);
-        t.cinputsu = st.number(1);
-        t.zhoncinpu = st.number(2);
-        t.chensu = st.number(3);
-        t.stockValue = roundCents(st.number(4));
+        t.cinputsu = st.number(1) / 100.0;
+        t.zhoncinpu = st.number(2) / 100.0;
+        t.chensu = st.number(3) / 100.0;
+        t.stockValue = Money::fromFen(st.integer(4));
     }
     return t;
 }
@@ -218,12 +222,19 @@ bool StockBills::deleteLine(qint64 id)
         line.bind(1, id);
         if (!line.step())
             return false;
-        // The whole quantity taken in leaves the bill, whatever part of it was sold.
-        const double amount = roundCents(line.integer(0) * line.number(1));
+        // The whole quantity taken in leaves the bill, whatever part of it was sold; the amount
+        // is the one the line was booked with.
+        TSainbin taken;
+        taken.cinputsu = line.integer(0);
+        taken.cinpujian = Money::fromStored(line.value(1));
+        const std::optional<Money> amount = taken.amount();
         const QString bill = line.text(2);
-        m_db.exec(QStringLiteral("Update saozizhongtable set zizufei=zizufei-? "
+        line.reset();
+        if (!amount)
+            return false;
+        m_db.exec(QStringLiteral("Update saozizhongtable set zizufei=round(zizufei-?,2) "
                                  "where jioutDanHo=? and sztype=?"),
-                  {amount, bill, kLedgerStockInExpense});
+                  {amount->toSql(), bill, kLedgerStockInExpense});
         m_db.exec(QStringLiteral("delete from Sainbin where ID=?"), {id});
         tx.commit();
         return true;
@@ -235,11 +246,6 @@ bool StockBills::deleteLine(qint64 id)
 QString StockBills::newBillNumber(const QDateTime &when)
 {
     return BillNumbers(m_db).nextStockIn(when);
-}
-
-void StockBills::recordFirstLine(const QString &number)
-{
-    BillNumbers(m_db).storeFirstLine(number);
 }
 
 GridColumns StockBills::lineColumns()

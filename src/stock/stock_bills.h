@@ -25,14 +25,15 @@ public:
     static bool addPendingBill(DateTreeNode &root, const QString &bill, const QDate &day);
 
     // Purchase value of the stock left under a node (0 when none).
-    double stockValue(const DateTreeKey &key);
+    Money stockValue(const DateTreeKey &key);
     // What a node above the bills shows besides its rows, read in one pass over its period:
-    // the lines' count and footer sums (as productLines lists them) and the stock value.
+    // the lines' count and footer sums (as productLines lists them, summed in whole fen as the
+    // grid sums them) and the stock value.
     struct NodeTotals
     {
         qint64 lines = 0;
         double cinputsu = 0, zhoncinpu = 0, chensu = 0;
-        double stockValue = 0;
+        Money stockValue;
     };
     NodeTotals nodeTotals(const DateTreeKey &key, bool all);
     // The product lines of a node; `all` lists lines with no stock left too.
@@ -48,9 +49,8 @@ public:
     // Returns false (and changes nothing) on any failure.
     bool deleteLine(qint64 id);
 
-    // The number "新建入库单" offers; stored only when its first line is saved.
+    // The number "新建入库单" offers; stored by the posting of its first line.
     QString newBillNumber(const QDateTime &when);
-    void recordFirstLine(const QString &number);
 
     static GridColumns lineColumns();
     static GridColumns billColumns();

@@ -1,5 +1,6 @@
 #include "stock/stockin_posting.h"
 
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 
@@ -50,7 +51,9 @@ TSainbin TSainbin::fitted() const
 TSainbin TSainbin::fromRow(const QVariantMap &row)
 {
     auto s = [&](const char *name) { return row.value(QString::fromLatin1(name)).toString(); };
-    auto d = [&](const char *name) { return row.value(QString::fromLatin1(name)).toDouble(); };
+    auto m = [&](const char *name) {
+        return Money::fromStored(row.value(QString::fromLatin1(name)));
+    };
     auto i = [&](const char *name, qint64 otherwise) {
         const QVariant v = row.value(QString::fromLatin1(name));
         return v.isNull() ? otherwise : v.toLongLong();
@@ -66,12 +69,12 @@ TSainbin TSainbin::fromRow(const QVariantMap &row)
     r.cweige = s("cweige");
     r.cinputsu = i("cinputsu", 0);
     r.indanwei = s("indanwei");
-    r.cinpujian = d("cinpujian");
+    r.cinpujian = m("cinpujian");
     r.danwei = s("danwei");
-    r.bifajian = d("bifajian");
-    r.danjain = d("danjain");
-    r.mindanjain = d("mindanjain");
-    r.mandanjain = d("mandanjain");
+    r.bifajian = m("bifajian");
+    r.danjain = m("danjain");
+    r.mindanjain = m("mindanjain");
+    r.mandanjain = m("mandanjain");
     r.candi = s("candi");
     r.chensan = i("chensan", 10000);
     r.chenxai = i("chenxai", 0);
@@ -88,30 +91,53 @@ TSainbin TSainbin::fromRow(const QVariantMap &row)
     return r;
 }
 
-QString priceCode(const QDate &day, double price, qint64 id)
+QString priceCode(const QDate &day, Money price, qint64 id)
 {
-    return day.toString(QStringLiteral("yyMMdd")) + numText(price) + QStringLiteral("0") +
+    return day.toString(QStringLiteral("yyMMdd")) + price.toShortString() + QStringLiteral("0") +
            QString::number(id);
 }
 
-ProposedPrices proposePrices(double x)
+ProposedPrices proposePrices(Money x)
 {
-    if (x <= 50)
-        return {x + 0.2 * x, x + x, x + 0.1 * x};
-    if (x <= 100)
-        return {x + 0.2 * x, x + 0.6 * x, x + 0.1 * x};
-    if (x < 500)
-        return {x + 0.15 * x, x + 0.4 * x, x + 0.045 * x};
-    return {x + 0.08 * x, x + 0.25 * x, x + 0.035 * x};
+    // Markups in thousandths of the price: x + 0.2x is 1200/1000 of x.
+    auto at = [x](qint64 perMille) { return x.scaled(perMille, 1000); };
+    if (x <= Money::fromYuan(50))
+        return {at(1200), at(2000), at(1100)};
+    if (x <= Money::fromYuan(100))
+        return {at(1200), at(1600), at(1100)};
+    if (x < Money::fromYuan(500))
+        return {at(1150), at(1400), at(1045)};
+    return {at(1080), at(1250), at(1035)};
 }
+
+namespace {
+
+Money lineAmount(const TSainbin &line)
+{
+    const std::optional<Money> amount = line.amount();
+    if (!amount)
+        throw DbError(QStringLiteral("进货金额太大：") + line.cName);
+    return *amount;
+}
+
+} // namespace
 
 qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &header,
                                   const QString &canku)
 {
     Q_UNUSED(canku);
     const qint64 q = hh.cinputsu;
-    const double p = hh.cinpujian;
+    const Money p = hh.cinpujian;
+    const Money amount = lineAmount(hh);
     Transaction tx(m_db);
+    // The bill's first line records its number in the same transaction: a crash leaves both
+    // or neither, so the number is never handed out again for a second bill.
+    const bool firstLine = !m_db.scalar(QStringLiteral("select ID from saozizhongtable "
+                                                       "where jioutDanHo=? and sztype=?"),
+                                        {hh.DanHo, kLedgerStockInExpense})
+                                .isValid();
+    if (firstLine)
+        BillNumbers(m_db).recordFirstLine(hh.DanHo);
     m_db.exec(QStringLiteral(
                   "insert into Sainbin (cbiho,barcode,cName,cjiName,cxinho,DanHo,cweige,catypeid,"
                   "catypepaid,bianma,cinputsu,cinpujian,indanwei,zhoncinpu,danwei,candi,chensan,"
@@ -129,18 +155,18 @@ qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &heade
                hh.catypepaid,
                hh.bianma,
                q,
-               p,
+               p.toSql(),
                hh.indanwei,
-               roundCents(q * p),
+               amount.toSql(),
                hh.danwei,
                hh.candi,
                hh.chensan,
                hh.chenxai,
                q, // a new line's stock is what was taken in
-               hh.mindanjain,
-               hh.mandanjain,
-               hh.bifajian,
-               hh.danjain,
+               hh.mindanjain.toSql(),
+               hh.mandanjain.toSql(),
+               hh.bifajian.toSql(),
+               hh.danjain.toSql(),
                m_shopLogin,
                m_user,
                timeOrNull(hh.cinputdate),
@@ -153,7 +179,7 @@ qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &heade
     const qint64 id = m_db.lastInsertId();
     m_db.exec(QStringLiteral("Update Sainbin set dainho=? where id=?"),
               {priceCode(now().date(), p, id), id});
-    book(hh.DanHo, q * p, hh, header);
+    book(hh.DanHo, amount, hh, header);
     tx.commit();
     return id;
 }
@@ -161,19 +187,39 @@ qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &heade
 void StockInPosting::RenSainbin(qint64 id, const TSainbin &hh, const TSainbin &hhe,
                                 const StockInHeader &header)
 {
-    const double before = hh.cinputsu * hh.cinpujian;
-    const double after = hhe.cinputsu * hhe.cinpujian;
+    const Money before = lineAmount(hh);
+    const Money after = lineAmount(hhe);
     Transaction tx(m_db);
     m_db.exec(QStringLiteral("Update Sainbin set cbiho=?,barcode=?,cName=?,cjiName=?,cxinho=?,"
                              "cweige=?,catypeid=?,catypepaid=?,cinputsu=?,cinpujian=?,"
                              "zhoncinpu=?,danwei=?,danjain=?,candi=?,chensan=?,chenxai=?,"
                              "chensu=?,mindanjain=?,bifajian=?,mandanjain=?,sjpgpath=?,"
                              "YesDenLuMi=?,bianma=?,bazu=? where ID=?"),
-              {hhe.cbiho,         hhe.barcode,  hhe.cName,      hhe.cjiName,  hhe.cxinho,
-               hhe.cweige,        hhe.catypeid, hhe.catypepaid, hhe.cinputsu, hhe.cinpujian,
-               roundCents(after), hhe.danwei,   hhe.danjain,    hhe.candi,    hhe.chensan,
-               hhe.chenxai,       hhe.chensu,   hhe.mindanjain, hhe.bifajian, hhe.mandanjain,
-               hhe.sjpgpath,      m_shopLogin,  hhe.bianma,     hhe.bazu,     id});
+              {hhe.cbiho,
+               hhe.barcode,
+               hhe.cName,
+               hhe.cjiName,
+               hhe.cxinho,
+               hhe.cweige,
+               hhe.catypeid,
+               hhe.catypepaid,
+               hhe.cinputsu,
+               hhe.cinpujian.toSql(),
+               after.toSql(),
+               hhe.danwei,
+               hhe.danjain.toSql(),
+               hhe.candi,
+               hhe.chensan,
+               hhe.chenxai,
+               hhe.chensu,
+               hhe.mindanjain.toSql(),
+               hhe.bifajian.toSql(),
+               hhe.mandanjain.toSql(),
+               hhe.sjpgpath,
+               m_shopLogin,
+               hhe.bianma,
+               hhe.bazu,
+               id});
     if (m_db.changes() != 1)
         throw DbError(QStringLiteral("该商品已不存在"));
     // A bill without its entry gets one for the whole line, as a first posting would.
@@ -184,12 +230,12 @@ void StockInPosting::RenSainbin(qint64 id, const TSainbin &hh, const TSainbin &h
     tx.commit();
 }
 
-void StockInPosting::book(const QString &bill, double amount, const TSainbin &line,
+void StockInPosting::book(const QString &bill, Money amount, const TSainbin &line,
                           const StockInHeader &h)
 {
     LedgerEntry e;
     e.jioutDanHo = bill;
-    e.amount = roundCents(amount);
+    e.amount = amount;
     e.sztype = kLedgerStockInExpense;
     e.saoziOption = QStringLiteral("进货支出");
     e.YesDenLuMi = m_shopLogin;

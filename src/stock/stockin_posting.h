@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,19 +26,19 @@ struct TSainbin
     QString cxinho;  // 20
     int catypeid = 0;
     int catypepaid = 0;
-    double feilu = 0;
-    double saofei = 0;
+    Rate feilu;
+    Money saofei;
     QString caho;   // 20
     QString cweige; // 30
     qint64 cinputsu = 0;
     QString indanwei; // 16
-    double cinpujian = 0;
+    Money cinpujian;
     QString danwei; // 16
-    double bifajian = 0;
-    double danjain = 0;
-    double mindanjain = 0;
-    double mandanjain = 0;
-    double sijindanjain = 0;
+    Money bifajian;
+    Money danjain;
+    Money mindanjain;
+    Money mandanjain;
+    Money sijindanjain;
     QString candi; // 30
     qint64 chensan = 1000;
     qint64 chenxai = 0;
@@ -60,6 +61,10 @@ struct TSainbin
     TSainbin fitted() const;
     // The record of a stored product row (columns by name, nulls give the defaults).
     static TSainbin fromRow(const QVariantMap &row);
+    // The line's purchase amount: quantity × unit price, both as stored on whole fen. Add, change
+    // and delete all book this figure, so an emptied bill comes back to exactly nothing. Empty
+    // when it would not fit a Numeric(12,2) column.
+    std::optional<Money> amount() const { return cinpujian.times(cinputsu); }
 };
 
 // The header of a stock-in bill that every line posting carries to the ledger.
@@ -71,16 +76,16 @@ struct StockInHeader
 };
 
 // The price code written after the insert: date "yymmdd", price, "0", the row's ID.
-QString priceCode(const QDate &day, double price, qint64 id);
+QString priceCode(const QDate &day, Money price, qint64 id);
 
-// The prices the window proposes when the purchase price is left.
+// The prices the window proposes when the purchase price is left, each to the fen.
 struct ProposedPrices
 {
-    double member;  // 零售会员单价
-    double highest; // 零售最高价
-    double vip;     // 批发价(VIP单价)
+    Money member;  // 零售会员单价
+    Money highest; // 零售最高价
+    Money vip;     // 批发价(VIP单价)
 };
-ProposedPrices proposePrices(double purchase);
+ProposedPrices proposePrices(Money purchase);
 
 // The stock-in postings of the data module: each runs in one transaction, so a product row is
 // never left without its price code or its ledger booking. Errors throw DbError.
@@ -102,7 +107,7 @@ public:
                     const StockInHeader &header);
 
 private:
-    void book(const QString &bill, double amount, const TSainbin &line, const StockInHeader &h);
+    void book(const QString &bill, Money amount, const TSainbin &line, const StockInHeader &h);
 
     Database &m_db;
     QString m_shopLogin;

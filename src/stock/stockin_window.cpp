@@ -7,6 +7,7 @@
 #include "stock/name_lists.h"
 #include "stock/stockin_chooser_widget.h"
 #include "ui/msg.h"
+#include "ui/number_box.h"
 #include "ui/suggest_list.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace pyt {
 
@@ -30,15 +30,21 @@ const QString kHint = QStringLiteral(
 
 QString textOf(const QVariant &v)
 {
-    return v.isNull()
-               ? QString()
-               : (v.metaType().id() == QMetaType::Double ? numText(v.toDouble()) : v.toString());
+    if (v.isNull())
+        return QString();
+    // Reals in a product row are its prices: shown on whole fen, as they are booked.
+    return v.metaType().id() == QMetaType::Double ? Money::fromStored(v).toShortString()
+                                                  : v.toString();
 }
 
-double money(const QLineEdit *e)
+// A price box for the warnings on leaving; a box that holds no figure counts as nothing.
+Money money(const QLineEdit *e)
 {
-    return e->text().trimmed().toDouble();
+    return Money::parse(e->text()).value_or(Money());
 }
+
+// Quantities and stock limits are whole numbers that the integer columns hold.
+constexpr qint64 kMaxCount = 2147483647;
 
 } // namespace
 
@@ -98,10 +104,13 @@ void TAddnewForm1::build()
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     DateTimePicker1->setEnabled(false);
 
-    // Quantity and prices take digits and the point only.
-    const QRegularExpression number(QStringLiteral("[0-9.]*"));
-    for (QLineEdit *e : {sujiEdit5, Edit6, Edit8, bifajianEdit5, lowEdit5, gaoEdit15})
-        e->setValidator(new QRegularExpressionValidator(number, e));
+    // Quantity and limits take whole numbers, prices amounts of money; the stock shown may have
+    // gone below zero through sales.
+    for (QLineEdit *e : {sujiEdit5, Edit10, Edit11})
+        makeCountBox(e);
+    makeCountBox(Edit12, true);
+    for (QLineEdit *e : {Edit6, Edit8, bifajianEdit5, lowEdit5, gaoEdit15})
+        makeMoneyBox(e);
 
     auto *hint = new QLabel(kHint, this);
     hint->setWordWrap(true);
@@ -251,13 +260,13 @@ void TAddnewForm1::openToModify(const TSainbin &hh, const QString &categoryName)
     Edit4->setText(hh.cxinho);
     Edit13->setText(hh.cweige);
     sujiEdit5->setText(QString::number(hh.cinputsu));
-    Edit6->setText(numText(hh.cinpujian));
+    Edit6->setText(hh.cinpujian.toShortString());
     Edit14->setCurrentText(hh.indanwei);
     edit7->setCurrentText(hh.danwei);
-    Edit8->setText(numText(hh.danjain));
-    bifajianEdit5->setText(numText(hh.bifajian));
-    lowEdit5->setText(numText(hh.mindanjain));
-    gaoEdit15->setText(numText(hh.mandanjain));
+    Edit8->setText(hh.danjain.toShortString());
+    bifajianEdit5->setText(hh.bifajian.toShortString());
+    lowEdit5->setText(hh.mindanjain.toShortString());
+    gaoEdit15->setText(hh.mandanjain.toShortString());
     Edit9->setText(hh.candi);
     Edit10->setText(QString::number(hh.chensan));
     Edit11->setText(QString::number(hh.chenxai));
@@ -278,37 +287,34 @@ void TAddnewForm1::setCategory(const QString &caption, const QString &code)
 
 bool TAddnewForm1::readRecord(TSainbin &r)
 {
-    struct Whole
-    {
-        QLineEdit *box;
-        qint64 *into;
-    };
-    struct Decimal
-    {
-        QLineEdit *box;
-        double *into;
-    };
     r = TSainbin{};
-    for (const Whole &w : {Whole{sujiEdit5, &r.cinputsu}, Whole{Edit10, &r.chensan},
-                           Whole{Edit11, &r.chenxai}, Whole{Edit12, &r.chensu}}) {
-        bool ok = false;
-        *w.into = w.box->text().trimmed().toLongLong(&ok);
-        if (!ok) {
-            msg::error(this, QStringLiteral("“%1”不是有效的整数").arg(w.box->text()));
-            w.box->setFocus();
-            return false;
-        }
-    }
-    for (const Decimal &d : {Decimal{Edit6, &r.cinpujian}, Decimal{Edit8, &r.danjain},
-                             Decimal{bifajianEdit5, &r.bifajian}, Decimal{lowEdit5, &r.mindanjain},
-                             Decimal{gaoEdit15, &r.mandanjain}}) {
-        bool ok = false;
-        *d.into = d.box->text().trimmed().toDouble(&ok);
-        if (!ok) {
-            msg::error(this, QStringLiteral("“%1”不是有效的数值").arg(d.box->text()));
-            d.box->setFocus();
-            return false;
-        }
+    FormCheck check(this);
+    const auto quantity = check.count(sujiEdit5, QStringLiteral("进货数量"), 0, kMaxCount);
+    const auto price = check.money(Edit6, QStringLiteral("进货单价"));
+    const auto market = check.money(Edit8, QStringLiteral("零售市场单价"));
+    const auto vip = check.money(bifajianEdit5, QStringLiteral("批发价(VIP单价)"));
+    const auto member = check.money(lowEdit5, QStringLiteral("零售会员单价"));
+    const auto highest = check.money(gaoEdit15, QStringLiteral("零售最高价"));
+    const auto upper = check.count(Edit10, QStringLiteral("存货上限"), 0, kMaxCount);
+    const auto lower = check.count(Edit11, QStringLiteral("存货下限"), 0, kMaxCount);
+    const auto stock = check.count(Edit12, QStringLiteral("存货数量"), -kMaxCount, kMaxCount);
+    if (!check.ok())
+        return false;
+    r.cinputsu = *quantity;
+    r.cinpujian = *price;
+    r.danjain = *market;
+    r.bifajian = *vip;
+    r.mindanjain = *member;
+    r.mandanjain = *highest;
+    r.chensan = *upper;
+    r.chenxai = *lower;
+    r.chensu = *stock;
+    // The line's amount goes into a Numeric(12,2) column and onto the bill's entry.
+    if (!r.amount()) {
+        msg::info(this, QStringLiteral("进货金额（进货数量×进货单价）不能大于%1。")
+                            .arg(Money::fromFen(Money::kMaxFen).toString()));
+        Edit6->setFocus();
+        return false;
     }
     r.cbiho = Edit1->text().left(20).trimmed();
     r.barcode = barEdit17->text();
@@ -397,9 +403,22 @@ void TAddnewForm1::fillFrom(const QVariantMap &row, bool onlyWhenSet, bool barco
     put(Edit16, "bazu", onlyWhenSet);
 }
 
+std::optional<QVariantMap>
+TAddnewForm1::lookup(const std::function<std::optional<QVariantMap>(StockInLookup &)> &find)
+{
+    try {
+        StockInLookup l(m_ctx.db());
+        return find(l);
+    } catch (const DbError &e) {
+        // Nothing is filled in; the user types the product as a new one or tries again.
+        msg::error(this, e.message());
+        return std::nullopt;
+    }
+}
+
 void TAddnewForm1::codeEntered()
 {
-    const auto row = StockInLookup(m_ctx.db()).byCode(Edit1->text());
+    const auto row = lookup([&](StockInLookup &l) { return l.byCode(Edit1->text()); });
     if (!row) {
         Edit2->setFocus();
         return;
@@ -413,7 +432,7 @@ void TAddnewForm1::codeLeft()
 {
     if (Fresw || Edit1->text().isEmpty())
         return;
-    if (const auto row = StockInLookup(m_ctx.db()).byCode(Edit1->text())) {
+    if (const auto row = lookup([&](StockInLookup &l) { return l.byCode(Edit1->text()); })) {
         fillFrom(*row, true, true);
         sujiEdit5->setText(textOf(row->value(QStringLiteral("cinputsu"))));
     }
@@ -422,7 +441,8 @@ void TAddnewForm1::codeLeft()
 
 void TAddnewForm1::barcodeEntered()
 {
-    const auto row = StockInLookup(m_ctx.db()).byBarcode(barEdit17->text(), false);
+    const auto row =
+        lookup([&](StockInLookup &l) { return l.byBarcode(barEdit17->text(), false); });
     if (!row) {
         Edit3->setFocus();
         return;
@@ -438,7 +458,7 @@ void TAddnewForm1::barcodeLeft()
     // An empty box has nothing to look up; the user is only passing through.
     if (Fresw || barEdit17->text().trimmed().isEmpty())
         return;
-    const auto row = StockInLookup(m_ctx.db()).byBarcode(barEdit17->text(), true);
+    const auto row = lookup([&](StockInLookup &l) { return l.byBarcode(barEdit17->text(), true); });
     if (!row) {
         Edit2->setFocus();
         return;
@@ -475,14 +495,17 @@ void TAddnewForm1::purchasePriceLeft()
         msg::info(this, QStringLiteral("进货单价不能空"));
         return;
     }
-    const ProposedPrices p = proposePrices(Edit6->text().toDouble());
+    const auto purchase = Money::parse(Edit6->text());
+    if (!purchase)
+        return;
+    const ProposedPrices p = proposePrices(*purchase);
     // The boxes open at "0": a zero price is as unset as an empty box.
-    auto unset = [](const QLineEdit *e) { return e->text().trimmed().toDouble() == 0; };
+    auto unset = [](const QLineEdit *e) { return money(e).isZero(); };
     if (unset(lowEdit5))
-        lowEdit5->setText(numText(p.member));
-    gaoEdit15->setText(numText(p.highest));
+        lowEdit5->setText(p.member.toShortString());
+    gaoEdit15->setText(p.highest.toShortString());
     if (unset(bifajianEdit5))
-        bifajianEdit5->setText(numText(p.vip));
+        bifajianEdit5->setText(p.vip.toShortString());
 }
 
 void TAddnewForm1::marketPriceLeft()
@@ -515,10 +538,15 @@ void TAddnewForm1::memberPriceLeft()
 
 void TAddnewForm1::quantityLeft()
 {
-    bool ok = false;
-    sujiEdit5->text().trimmed().toLongLong(&ok);
-    if (!ok)
+    if (sujiEdit5->text().trimmed().isEmpty()) {
         msg::info(this, QStringLiteral("进货数量不能空"));
+        return;
+    }
+    // A figure that is there but wrong says what is wrong with it.
+    const QString problem =
+        checkCountText(sujiEdit5->text(), QStringLiteral("进货数量"), 0, kMaxCount);
+    if (!problem.isEmpty())
+        msg::info(this, problem);
 }
 
 void TAddnewForm1::chooseCategoryNode(int node)

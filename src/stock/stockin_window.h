@@ -82,6 +82,9 @@ private:
     void resetAfterAdd();
     void choosePicture();
     void showPicture(const QString &path);
+    // Runs a product lookup; a database error is shown and finds nothing.
+    std::optional<QVariantMap>
+    lookup(const std::function<std::optional<QVariantMap>(StockInLookup &)> &find);
 
     AppContext &m_ctx;
     StockInChooserWidget *m_tree = nullptr;

@@ -74,10 +74,11 @@ void TsandanForm1::addUnit()
 
 void TsandanForm1::deleteUnit()
 {
+    if (m_grid->currentRow() < 0)
+        return;
     if (!msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    if (m_grid->currentRow() >= 0)
-        UnitStore(m_ctx.db()).remove(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
+    UnitStore(m_ctx.db()).remove(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
     reload();
 }
 

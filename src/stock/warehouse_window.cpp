@@ -115,10 +115,11 @@ void TcankuForm1::addWarehouse()
 
 void TcankuForm1::deleteWarehouse()
 {
+    if (m_grid->currentRow() < 0)
+        return;
     if (!msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    if (m_grid->currentRow() >= 0)
-        WarehouseStore(m_ctx.db()).remove(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
+    WarehouseStore(m_ctx.db()).remove(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
     reload();
 }
 

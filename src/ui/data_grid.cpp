@@ -424,11 +424,22 @@ double DataGrid::footerSum(const QString &field) const
     return 0;
 }
 
+Money DataGrid::footerMoney(const QString &field) const
+{
+    return Money::fromDouble(footerSum(field));
+}
+
+void DataGrid::setSumsByPage(bool byPage)
+{
+    m_sumsByPage = byPage;
+    updateFooter();
+}
+
 void DataGrid::updateFooter()
 {
     m_sums.clear();
     QStringList fields;
-    for (const GridColumn &c : m_columns)
+    for (const GridColumn &c : m_sumsByPage ? GridColumns{} : m_columns)
         if (c.footerKind == GridColumn::Footer::Sum)
             fields << c.field;
     if (m_model && !fields.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/grid_column.h"
+#include "db/money.h"
 #include "db/query_model.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class GridProxy;
 //   grid->setColumns({GridColumn("单号", "outDanHo", 120).footer("小计"),
 //                     GridColumn("金额", "sidanjain", 80).format("0.00").sum()});
 //   grid->setQuery(ctx.db(), "select * from Outdan where wanlin=?", {user});
-//   grid->setFooterText("cExOutdate", "毛利：" + numText(profit) + "元");
+//   grid->setFooterText("cExOutdate", "毛利：" + profit.toShortString() + "元");
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -64,12 +65,17 @@ public:
     QString footerText(const QString &field) const;
     // The sum over all rows of the query behind a Sum footer (0 when none).
     double footerSum(const QString &field) const;
+    // The same sum as money, exact to the fen.
+    Money footerMoney(const QString &field) const;
     // Where a footer cell is drawn, in the grid's coordinates (empty when scrolled out of sight).
     QRect footerCellRect(int column) const;
     // The text the footer cell showed when it was last painted ("…" where it had to cut).
     QString footerTextShown(int column) const;
     // Recomputes the sums (done after each query change).
     void updateFooter();
+    // The page writes the sum footers itself (setFooterText) from its own aggregate, so the grid
+    // does not sum its query: on a big table one read of kept totals instead of every row.
+    void setSumsByPage(bool byPage);
 
 signals:
     // The current row changed (also to -1).
@@ -100,6 +106,7 @@ private:
     bool m_footerVisible = true;
     bool m_inGeometry = false;
     bool m_autoColumns = false; // columns taken from the query's fields
+    bool m_sumsByPage = false;
     QMetaObject::Connection m_modelConnection;
     QMetaObject::Connection m_rowsConnection;
     friend class GridFooter;

@@ -81,6 +81,14 @@ QTreeWidgetItem *DateTree::fill(QTreeWidget *tree, const DateTreeNode &root)
     return top;
 }
 
+QTreeWidgetItem *DateTree::addNode(QTreeWidgetItem *parent, const DateTreeNode &node)
+{
+    auto *item = new QTreeWidgetItem(parent, QStringList{node.text});
+    item->setData(0, kKeyRole, QVariant::fromValue(node.key));
+    addChildren(item, node);
+    return item;
+}
+
 QTreeWidgetItem *DateTree::build(Database &db, const DateTreeSource &source,
                                  const QString &rootText)
 {

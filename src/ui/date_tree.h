@@ -30,6 +30,8 @@ public:
     void setBillsOnDemand(bool on) { m_billsOnDemand = on; }
     // The nodes the tree was last filled with.
     const DateTreeNode &nodes() const { return m_root; }
+    // Adds a node with everything below it under an item (nodes read when a branch opens).
+    static QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const DateTreeNode &node);
 
     static DateTreeKey keyOf(const QTreeWidgetItem *item);
     DateTreeKey currentKey() const;

@@ -40,15 +40,16 @@ QValidator::State MoneyValidator::validate(QString &input, int &) const
     return decimalState(input, m_allowNegative, 3, 10);
 }
 
-RateValidator::RateValidator(QObject *parent) : QValidator(parent) {}
+RateValidator::RateValidator(QObject *parent, Rate max) : QValidator(parent), m_max(max) {}
 
 QValidator::State RateValidator::validate(QString &input, int &) const
 {
-    const State s = decimalState(input, false, 2, 3);
+    const int wholeDigits = int(QString::number(m_max.hundredths() / 100).size());
+    const State s = decimalState(input, false, 2, wholeDigits);
     if (s != Acceptable)
         return s;
     const auto r = Rate::parse(input);
-    return r && r->hundredths() <= Rate::kFull ? Acceptable : Invalid;
+    return r && *r <= m_max ? Acceptable : Invalid;
 }
 
 CountValidator::CountValidator(QObject *parent, bool allowNegative)
@@ -74,6 +75,11 @@ void makeMoneyBox(QLineEdit *box, bool allowNegative)
 void makeRateBox(QLineEdit *box)
 {
     box->setValidator(new RateValidator(box));
+}
+
+void makePercentBox(QLineEdit *box, Rate max)
+{
+    box->setValidator(new RateValidator(box, max));
 }
 
 void makeCountBox(QLineEdit *box, bool allowNegative)
@@ -112,8 +118,17 @@ std::optional<Rate> FormCheck::rate(QLineEdit *box, const QString &field)
     return Rate::parse(box->text());
 }
 
-std::optional<qint64> FormCheck::count(QLineEdit *box, const QString &field, qint64 min,
-                                       qint64 max)
+std::optional<Rate> FormCheck::percent(QLineEdit *box, const QString &field, Rate max)
+{
+    const QString problem = checkPercentText(box->text(), field, max);
+    if (!problem.isEmpty()) {
+        fail(box, problem);
+        return std::nullopt;
+    }
+    return Rate::parse(box->text());
+}
+
+std::optional<qint64> FormCheck::count(QLineEdit *box, const QString &field, qint64 min, qint64 max)
 {
     const QString problem = checkCountText(box->text(), field, min, max);
     if (!problem.isEmpty()) {

@@ -26,8 +26,11 @@ private:
 class RateValidator : public QValidator
 {
 public:
-    explicit RateValidator(QObject *parent = nullptr);
+    explicit RateValidator(QObject *parent = nullptr, Rate max = Rate::full());
     State validate(QString &input, int &pos) const override;
+
+private:
+    Rate m_max;
 };
 
 class CountValidator : public QValidator
@@ -43,6 +46,8 @@ private:
 // Puts the matching validator on a box.
 void makeMoneyBox(QLineEdit *box, bool allowNegative = false);
 void makeRateBox(QLineEdit *box);
+// A percentage that may pass 100 (a markup), 0..max.
+void makePercentBox(QLineEdit *box, Rate max);
 void makeCountBox(QLineEdit *box, bool allowNegative = false);
 
 // Checks the boxes of a form in order: the first wrong box gets a "提示：" message naming its
@@ -54,6 +59,7 @@ public:
 
     std::optional<Money> money(QLineEdit *box, const QString &field, MoneyRange range = {});
     std::optional<Rate> rate(QLineEdit *box, const QString &field);
+    std::optional<Rate> percent(QLineEdit *box, const QString &field, Rate max);
     std::optional<qint64> count(QLineEdit *box, const QString &field, qint64 min = 0,
                                 qint64 max = 999'999'999);
     bool ok() const { return m_ok; }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QProgressDialog>
 
 namespace pyt {
@@ -67,6 +68,33 @@ void GuiPrintSink::endProgress()
     }
 }
 
+namespace {
+
+// The queue's own answer when it refuses new jobs (cupsreject); empty when it takes them.
+QString queueRefusal(const QString &printerName)
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-a"), printerName});
+    if (!lpstat.waitForFinished(3000) || lpstat.exitStatus() != QProcess::NormalExit)
+        return {};
+    const QString answer = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).trimmed();
+    return answer.contains(QStringLiteral("not accepting")) ? answer : QString();
+}
+
+QString printerProblem(const QPrinter &printer)
+{
+    switch (printer.printerState()) {
+    case QPrinter::Error:
+        return QStringLiteral("打印机 %1 出错。").arg(printer.printerName());
+    case QPrinter::Aborted:
+        return QStringLiteral("打印作业被取消。");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 bool GuiPrintSink::printOnPaper(const PrintDocument &doc)
 {
     if (!printerInstalled()) {
@@ -77,20 +105,49 @@ bool GuiPrintSink::printOnPaper(const PrintDocument &doc)
                          ? QPrinterInfo::availablePrinters().front()
                          : QPrinterInfo::defaultPrinter(),
                      QPrinter::HighResolution);
+    const auto refuse = [&](const QString &reason) {
+        notice(QStringLiteral("无法打印！\n") + reason, msg::kNotice);
+        return false;
+    };
+    if (const QString refusal = queueRefusal(printer.printerName()); !refusal.isEmpty())
+        return refuse(refusal);
     printer.setDocName(doc.title);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(
-        QPageSize(doc.paper, QPageSize::Inch, QString(), QPageSize::FuzzyMatch),
-        doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(doc.paper, QPageSize::Inch, QString(), QPageSize::FuzzyMatch),
+                    doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paper(QPointF(0, 0), layout.fullRect(QPageLayout::Inch).size());
+    const QRectF printable = paper.marginsRemoved(layout.minimumMargins());
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return refuse(printerProblem(printer).isEmpty()
+                          ? QStringLiteral("打印机 %1 不接受打印作业。").arg(printer.printerName())
+                          : printerProblem(printer));
+    const double dpiX = printer.logicalDpiX();
+    const double dpiY = printer.logicalDpiY();
     for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return false;
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return refuse(printerProblem(printer));
+        }
+        // A printer with hardware margins would clip what the page draws into them.
+        const QRectF drawn = drawnArea(doc.pages[size_t(i)]);
+        const QRectF fitted = fitInside(drawn, printable);
+        QTransform toPrintable;
+        if (fitted != drawn && !drawn.isEmpty()) {
+            const double scale = fitted.width() / drawn.width();
+            toPrintable.translate(fitted.left() * dpiX, fitted.top() * dpiY);
+            toPrintable.scale(scale, scale);
+            toPrintable.translate(-drawn.left() * dpiX, -drawn.top() * dpiY);
+        }
+        painter.setTransform(toPrintable);
         renderPage(painter, doc, i);
     }
-    return painter.end();
+    if (!painter.end() || !printerProblem(printer).isEmpty())
+        return refuse(printerProblem(printer));
+    return true;
 }
 
 bool GuiPrintSink::deliver(const PrintDocument &doc, bool preview, int startPercent)

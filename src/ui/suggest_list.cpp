@@ -1,6 +1,10 @@
 #include "ui/suggest_list.h"
 
+#include "db/database.h"
+#include "ui/msg.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,8 +18,16 @@ SuggestList::SuggestList(QLineEdit *edit) : QListWidget(edit->window()), m_edit(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hide();
     edit->installEventFilter(this);
+    // An editable combo box takes the keys and the focus for its line edit.
+    m_keys = qobject_cast<QComboBox *>(edit->parentWidget());
+    if (m_keys)
+        m_keys->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (m_followTyping)
+        if (!m_followTyping)
+            return;
+        if (t.isEmpty())
+            hide(); // an emptied box offers nothing
+        else
             refill(t);
     });
     connect(this, &QListWidget::itemDoubleClicked, this,
@@ -26,7 +38,16 @@ void SuggestList::refill(const QString &typed)
 {
     if (!m_provider)
         return;
-    setEntries(m_provider(typed));
+    std::vector<Entry> entries;
+    try {
+        entries = m_provider(typed);
+    } catch (const DbError &e) {
+        // No suggestions this time; the box keeps what was typed.
+        hide();
+        msg::error(window(), e.message());
+        return;
+    }
+    setEntries(entries);
 }
 
 void SuggestList::setEntries(const std::vector<Entry> &entries)
@@ -74,19 +95,33 @@ void SuggestList::pick(QListWidgetItem *item, How how)
     if (m_edit) {
         if (m_takeText)
             m_edit->setText(text);
-        m_edit->setFocus();
+        if (m_keys)
+            m_keys->setFocus();
+        else
+            m_edit->setFocus();
     }
     emit picked(text, value, how);
 }
 
 bool SuggestList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit) {
-        if (event->type() == QEvent::KeyPress) {
+    if (watched == m_edit || (m_keys && watched == m_keys)) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Down && isVisible() && count() > 0) {
-                setFocus();
-                setCurrentRow(0);
+            const bool open = isVisible() && count() > 0;
+            if (key->key() == Qt::Key_Down && open) {
+                if (event->type() == QEvent::KeyPress) {
+                    setFocus();
+                    setCurrentRow(0);
+                }
+                event->accept();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape && isVisible()) {
+                // Escape closes the list only, not the window around the box.
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    hide();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
@@ -107,7 +142,9 @@ void SuggestList::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape) {
         hide();
-        if (m_edit)
+        if (m_keys)
+            m_keys->setFocus();
+        else if (m_edit)
             m_edit->setFocus();
         return;
     }
@@ -117,7 +154,9 @@ void SuggestList::keyPressEvent(QKeyEvent *event)
 void SuggestList::focusOutEvent(QFocusEvent *event)
 {
     QListWidget::focusOutEvent(event);
-    if (QApplication::focusWidget() != m_edit.data() && event->reason() != Qt::PopupFocusReason)
+    QWidget *to = QApplication::focusWidget();
+    if (to != m_edit.data() && (!m_keys || to != m_keys.data()) &&
+        event->reason() != Qt::PopupFocusReason)
         hide();
 }
 

@@ -12,7 +12,8 @@ namespace pyt {
 
 // The hidden list under a text box that offers up to ten entries while the user types.
 // Down arrow in the box moves into the list and selects the first entry; Enter or a double click
-// picks; the list hides when the focus leaves the box for anything but the list.
+// picks; the list hides when the focus leaves the box for anything but the list, on Escape and
+// after a pick; emptying the box offers nothing. Works inside an editable combo box too.
 //
 //   auto *names = new SuggestList(nameEdit1);
 //   names->setProvider([this](const QString &t) { return logic.namesLike(t); });
@@ -55,6 +56,7 @@ private:
     void pick(QListWidgetItem *item, How how);
 
     QPointer<QLineEdit> m_edit;
+    QPointer<QWidget> m_keys; // the combo box around the edit, when there is one
     Provider m_provider;
     bool m_followTyping = true;
     bool m_takeText = true;

@@ -1,18 +1,29 @@
 #include "ui/registry.h"
 
 #include "app/app_context.h"
+#include "finance/expense_bill_window.h"
 #include "finance/expense_item_window.h"
-#include "people/member_card_window.h"
 #include "finance/ledger_page.h"
+#include "labels/label_template_window.h"
+#include "labels/quote_window.h"
+#include "labels/shop_label_window.h"
 #include "maint/settings_dialog.h"
-#include "pos/sale_page.h"
 #include "people/jibenxing_window.h"
+#include "people/member_card_window.h"
+#include "people/partner_window.h"
+#include "people/work_log_window.h"
+#include "pos/sale_page.h"
+#include "records/credit_page.h"
 #include "records/price_list_page.h"
+#include "records/sale_bill_page.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
+#include "stock/order_page.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
+
+#include <QLineEdit>
 
 // Each subsystem adds its pages and management windows here, one line each.
 
@@ -23,7 +34,15 @@ void wireAll(Registry &registry)
     (void)registry;
     registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
     registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
+    registry.addPage("销售单", [](AppContext &c, QWidget *p) { return new SaleBillPage(c, p); });
+    registry.addPage("赊账单", [](AppContext &c, QWidget *p) { return new CreditPage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
+    registry.addPage("订货", [&registry](AppContext &c, QWidget *p) {
+        auto *page = new OrderPage(c, p);
+        page->setPartnerWindow(
+            [&registry, &c](QWidget *o) { registry.openTool("单位往来", c, o); });
+        return page;
+    });
     registry.addPage("库存", [](AppContext &c, QWidget *p) { return new InventoryPage(c, p); });
     registry.addPage("收支", [](AppContext &c, QWidget *p) { return new LedgerPage(c, p); });
     registry.addTool("商品分类", [](AppContext &c, QWidget *p) {
@@ -40,6 +59,23 @@ void wireAll(Registry &registry)
     registry.addTool("设置系统", [](AppContext &c, QWidget *p) { TsetForm1(c, p).exec(); });
     registry.addTool("会员或客户管理", [](AppContext &c, QWidget *p) { TfeiForm1(c, p).exec(); });
     registry.addTool("支出项目", [](AppContext &c, QWidget *p) { zizuForm1(c, p).exec(); });
+    registry.addTool("支出管理", [&registry](AppContext &c, QWidget *p) {
+        TziauwanForm1 w(c, p);
+        w.setEmployeeWindow([&](QWidget *o) { registry.openTool("员工信息", c, o); });
+        w.exec();
+    });
+    registry.addTool("单位往来", [](AppContext &c, QWidget *p) { TwandanwieForm1(c, p).exec(); });
+    registry.addTool("员工工作", [](AppContext &c, QWidget *p) {
+        TyaungongForm1 w(c, p);
+        w.Edit1->clear();
+        w.exec();
+    });
+    registry.addTool("商品标签模板", [](AppContext &c, QWidget *p) {
+        TlabedemoForm1(c, TlabedemoForm1::Mode::Maintain, p).exec();
+    });
+    registry.addTool("电脑配置单",
+                     [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
+    registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
 }
 
 } // namespace pyt

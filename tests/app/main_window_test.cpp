@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace pyt::testing {
@@ -161,6 +162,56 @@ TEST_F(MainWindowTest, CodeSentThroughTheReaderSocketSignsIn)
     EXPECT_EQ(ctx().currentUser, QStringLiteral("lina"));
 }
 
+TEST_F(MainWindowTest, CardLoginOpensItsMessageAfterTheSocketHandlerReturned)
+{
+    ASSERT_TRUE(window->startReaderServer());
+    auto sender = std::make_unique<QLocalSocket>();
+    bool insideHandler = true;
+    int boxes = 0;
+    // The cashier reads the box while the reader closes its connection.
+    msg::setInterceptor([&](const msg::Shown &) {
+        ++boxes;
+        insideHandler = window->inReaderHandler();
+        sender->disconnectFromServer();
+        QTest::qWait(50);
+        return true;
+    });
+    QTimer::singleShot(0, [this, &sender] {
+        ASSERT_NE(TGuiliForm1::openInstance(), nullptr);
+        sender->connectToServer(readerServerName(home()));
+        ASSERT_TRUE(sender->waitForConnected(2000));
+        sender->write(QStringLiteral("lina\r").toUtf8());
+        sender->flush();
+    });
+    EXPECT_TRUE(startupLogin(ctx(), window.get()));
+    msg::setInterceptor({});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(insideHandler);
+    EXPECT_EQ(ctx().currentUser, QStringLiteral("lina"));
+
+    // The server goes on serving the next reader.
+    sender = std::make_unique<QLocalSocket>();
+    sender->connectToServer(readerServerName(home()));
+    ASSERT_TRUE(sender->waitForConnected(2000));
+    sender->write(QStringLiteral("lina\r").toUtf8());
+    sender->flush();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return backups == 1; }, 2000));
+}
+
+TEST_F(MainWindowTest, ASecondStartBringsTheWindowForward)
+{
+    ASSERT_TRUE(window->startReaderServer());
+    window->show();
+    window->hide();
+    QLocalSocket second;
+    second.connectToServer(readerServerName(home()));
+    ASSERT_TRUE(second.waitForConnected(2000));
+    second.write(kBringForwardRequest);
+    second.flush();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->isVisible(); }, 2000));
+    EXPECT_EQ(backups, 0);
+}
+
 TEST_F(MainWindowTest, MaximiseButtonTogglesTheFlag)
 {
     EXPECT_EQ(window->maximisedFlag(), QStringLiteral("0"));
@@ -170,6 +221,19 @@ TEST_F(MainWindowTest, MaximiseButtonTogglesTheFlag)
     window->toggleMaximised();
     EXPECT_EQ(window->maximisedFlag(), QStringLiteral("0"));
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, MaximisedItLeavesThirtyPixelsOfTheScreenAndAboutNamesTheProgram)
+{
+    window->setGeometry(window->screen()->geometry());
+    EXPECT_EQ(window->height(), window->screen()->geometry().height() - 30);
+    window->toggleMaximised();
+    EXPECT_LE(window->height(), window->screen()->geometry().height() - 30);
+
+    const QString about = TmainForm5::aboutText(QStringLiteral("/opt/pyt"));
+    EXPECT_TRUE(about.contains(QStringLiteral("铺易通")));
+    EXPECT_TRUE(about.contains(QStringLiteral("V2.55")));
+    EXPECT_TRUE(about.contains(QStringLiteral("/opt/pyt")));
 }
 
 } // namespace pyt::testing

@@ -93,15 +93,49 @@ TEST_F(SettingsDialogTest, ShopCodeKeepsTwoCharactersAndEditsReachTheFile)
 TEST_F(SettingsDialogTest, ANumberThatIsNotANumberKeepsTheDialogAndTheFile)
 {
     const QByteArray before = iniBytes();
-    const char *fields[] = {"zwading", "zwagao", "wsan"};
-    for (const char *field : fields) {
-        SCOPED_TRACE(field);
+    const struct
+    {
+        const char *field, *typed, *message;
+    } cases[] = {
+        {"zwading", "1x", "“最低价为进货价基础上加”必须是数字。"},
+        {"zwading", "nan", "“最低价为进货价基础上加”必须是数字。"},
+        {"zwading", "-5", "“最低价为进货价基础上加”必须在0到9999.99之间。"},
+        {"zwagao", "inf", "“最高价为进货价的基础上加”必须是数字。"},
+        {"zwagao", "1e308", "“最高价为进货价的基础上加”必须是数字。"},
+        {"zwagao", "10000", "“最高价为进货价的基础上加”必须在0到9999.99之间。"},
+        {"wsan", "1x", "“商品少于”必须是整数。"},
+        {"wsan", "-1", "“商品少于”不能小于0。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
         msg::Recorder shown;
         TsetForm1 w(ctx());
         w.edit(QStringLiteral("cName"))->setText(QStringLiteral("别的店"));
-        w.edit(QString::fromLatin1(field))->setText(QStringLiteral("1x"));
+        w.edit(QString::fromLatin1(c.field))->setText(QString::fromLatin1(c.typed));
         EXPECT_FALSE(w.saveAndReturn());
         EXPECT_EQ(shown.shown().size(), 1u);
+        EXPECT_EQ(shown.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(iniBytes(), before);
+    }
+    // The file's own check says the same when the dialog is not there to ask.
+    SettingsForm form = readSettingsForm(dm().iniPath());
+    form.zwading = QStringLiteral("nan");
+    EXPECT_EQ(writeSettingsForm(dm().iniPath(), form),
+              QStringLiteral("“最低价为进货价基础上加”必须是数字。设置没有保存。"));
+    EXPECT_EQ(iniBytes(), before);
+}
+
+TEST_F(SettingsDialogTest, ANetworkPasswordThatCannotComeBackIsRefusedBeforeWriting)
+{
+    const QByteArray before = iniBytes();
+    for (const char *typed : {"铺易通2026", "with space"}) {
+        SCOPED_TRACE(typed);
+        msg::Recorder shown;
+        TsetForm1 w(ctx());
+        w.edit(QStringLiteral("cName"))->setText(QStringLiteral("别的店"));
+        w.edit(QStringLiteral("netpass"))->setText(QString::fromUtf8(typed));
+        EXPECT_FALSE(w.saveAndReturn());
+        EXPECT_EQ(shown.lastText(), QStringLiteral("密码只能用英文字母、数字和符号。"));
         EXPECT_EQ(iniBytes(), before);
     }
 }
@@ -118,6 +152,9 @@ TEST_F(SettingsDialogTest, DatabaseKeyChange)
     } const cases[] = {
         {"wrong old key", "4739", "n3w", "旧的密码不对，不能修改!!", false},
         {"empty new key", "rova628tqe", "", "新密码不能为空，数据库密码没有修改。", false},
+        {"Chinese new key", "rova628tqe", "铺易通2026", "密码只能用英文字母、数字和符号。", false},
+        {"Latin-1 new key", "rova628tqe", "caf\u00E9\u00FF", "密码只能用英文字母、数字和符号。",
+         false},
         {"accepted", "rova628tqe", "n3w",
          "需要退出集中管理器才能修改成功!!"
          "，修改后一定要记住密码。以备以后使用，如果密码忘记数据库将"

@@ -77,10 +77,12 @@ TEST_F(MemberCardTest, ACountOrRateThatIsNoNumberIsRefused)
         const char *rate;
         const char *message;
     };
-    const Case cases[] = {{"abc", "98", "消费次数必须是整数！"},
-                          {"1.5", "98", "消费次数必须是整数！"},
-                          {"3", "9x", "优惠率必须是数字！"},
-                          {"3", "", "优惠率必须是数字！"}};
+    const Case cases[] = {
+        {"abc", "98", "消费次数必须是整数。"},   {"1.5", "98", "消费次数必须是整数。"},
+        {"-1", "98", "消费次数不能小于0。"},     {"3", "9x", "优惠率必须是数字。"},
+        {"3", "", "优惠率必须是数字。"},         {"3", "nan", "优惠率必须是数字。"},
+        {"3", "inf", "优惠率必须是数字。"},      {"3", "1e308", "优惠率必须是数字。"},
+        {"3", "-5", "优惠率必须在0到100之间。"}, {"3", "100.01", "优惠率必须在0到100之间。"}};
     for (const Case &c : cases) {
         msg::Recorder boxes;
         TaddfeiForm1 dialog(ctx(), std::nullopt);
@@ -124,8 +126,8 @@ TEST_F(MemberCardTest, CardsReferToTheirTypesNumberNotItsPlaceInTheList)
     CardTypes types(db());
     CardType extra;
     extra.CAHOtype = "钻石卡";
-    extra.usfei = 5000;
-    extra.feilu = 90;
+    extra.usfei = yuan("5000");
+    extra.feilu = percent("90");
     EXPECT_EQ(types.add(extra), 8);
     types.remove(db().scalar("select ID from FEICAtype where ctype=3").toLongLong());
     extra.CAHOtype = "至尊卡";
@@ -190,9 +192,31 @@ TEST_F(MemberCardTest, TypeWindowAddsChangesAndReloadsTheTillsList)
     window.nameEdit1->setText("积分钻石卡");
     window.usfeiEdit2->setText("0");
     window.jinfenEdit3->setText("5000");
-    window.feiluEdit4->setText("九十");
-    window.addType();
-    EXPECT_EQ(boxes.lastText(), "费率必须是数字！");
+    // A rate or turnover that is not a figure of its kind writes nothing: a rate of "nan" once
+    // sold at 0 %, one of -5 paid the customer out.
+    struct Bad
+    {
+        const char *turnover, *rate, *message;
+    };
+    const Bad bad[] = {
+        {"0", "九十", "费率必须是数字。"},
+        {"0", "nan", "费率必须是数字。"},
+        {"0", "inf", "费率必须是数字。"},
+        {"0", "-inf", "费率必须是数字。"},
+        {"0", "1e308", "费率必须是数字。"},
+        {"0", "-5", "费率必须在0到100之间。"},
+        {"nan", "90", "累计消费必须是数字。"},
+        {"-1", "90", "累计消费不能小于0。"},
+        {"10000000000", "90", "累计消费不能大于9999999999.99。"},
+    };
+    for (const Bad &b : bad) {
+        window.usfeiEdit2->setText(b.turnover);
+        window.feiluEdit4->setText(b.rate);
+        window.addType();
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(b.message)) << b.turnover << " " << b.rate;
+        EXPECT_EQ(db().scalar("select count(*) from FEICAtype").toInt(), 8);
+    }
+    window.usfeiEdit2->setText("0");
     window.feiluEdit4->setText("90");
     window.addType();
     ASSERT_EQ(dm().cardTypes().size(), 9u);
@@ -203,7 +227,7 @@ TEST_F(MemberCardTest, TypeWindowAddsChangesAndReloadsTheTillsList)
     window.typeDBGrid1->selectRow(8);
     window.feiluEdit4->setText("88");
     window.changeType();
-    EXPECT_DOUBLE_EQ(dm().cardTypes().back().feilu, 88);
+    EXPECT_EQ(dm().cardTypes().back().feilu, percent("88"));
     EXPECT_EQ(dm().cardTypes().back().ctype, 8);
 }
 

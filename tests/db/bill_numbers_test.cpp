@@ -108,16 +108,34 @@ TEST_F(BillNumbersTest, StockInOrderAndExpenseNumbers)
     }
 }
 
-TEST_F(BillNumbersTest, FirstLineStoresTheNumber)
+TEST_F(BillNumbersTest, FirstLineStoresTheNumberWithItsTransaction)
 {
     BillNumbers bn(db());
     setRow("SA20110501007");
     setRow("ZI2011050100007");
     const QString next = bn.nextStockIn(on(2011, 5, 1));
-    bn.storeFirstLine(next);
+    {
+        // A transaction that does not commit takes the number back with it.
+        Transaction tx(db());
+        bn.recordFirstLine(next);
+    }
+    EXPECT_EQ(bn.stored("SA"), "SA20110501007");
+    {
+        Transaction tx(db());
+        bn.recordFirstLine(next);
+        tx.commit();
+    }
     EXPECT_EQ(bn.stored("SA"), "SA20110501008");
     EXPECT_EQ(bn.stored("ZI"), "ZI2011050100007");
     EXPECT_EQ(bn.nextStockIn(on(2011, 5, 1)), "SA20110501009");
+
+    // A prefix without a row gets one; other numbers leave the table alone.
+    bn.recordFirstLine("DI20110501001");
+    bn.recordFirstLine("OA20110001");
+    bn.recordFirstLine("");
+    EXPECT_EQ(bn.stored("DI"), "DI20110501001");
+    EXPECT_EQ(bn.stored("OA"), "");
+    EXPECT_EQ(db().scalar("select count(*) from zibiaoDanHo").toInt(), 3);
 }
 
 TEST_F(BillNumbersTest, OrderConversionDrawsAndWritesAtOnce)
@@ -136,4 +154,6 @@ TEST_F(BillNumbersTest, NonNumericSequenceIsAnError)
     BillNumbers bn(db());
     setRow("SA20110501abc");
     EXPECT_THROW(bn.nextStockIn(on(2011, 5, 1)), BillNumberError);
+    // The windows catch it as a database error and say so.
+    EXPECT_THROW(bn.nextStockIn(on(2011, 5, 1)), DbError);
 }

@@ -53,7 +53,8 @@ TEST(DataModuleStart, FirstStartCreatesAKeyedSeededDatabase)
     EXPECT_TRUE(dm.createdDatabase());
 
     Database &db = dm.db();
-    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 30);
+    // The thirty tables, the sales day totals, the two return tables and the cash counts.
+    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 34);
     EXPECT_EQ(count(db, "select count(*) from FEICAtype"), 8);
     EXPECT_EQ(count(db, "select count(*) from OutZanMutype"), 10);
     EXPECT_EQ(count(db, "select count(*) from canku"), 1);

@@ -25,20 +25,6 @@ TEST(NumText, ShortestDecimalForm)
         EXPECT_EQ(numText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
-TEST(RoundCents, HalvesGoToEven)
-{
-    const struct
-    {
-        double value;
-        double rounded;
-    } cases[] = {
-        {1.005, 1.0},  {1.015, 1.02}, {2.675, 2.68},   {0.125, 0.12}, {0.135, 0.14},
-        {1.234, 1.23}, {1.236, 1.24}, {-0.125, -0.12}, {190, 190},
-    };
-    for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(roundCents(c.value), c.rounded) << c.value;
-}
-
 TEST(DateTimeText, OneFormEverywhere)
 {
     const QDateTime t(QDate(2011, 3, 5), QTime(7, 8, 9));

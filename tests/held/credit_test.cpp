@@ -24,13 +24,13 @@ protected:
                   SaleBasket::Added::NewLine);
     }
 
-    SettlementResult settle(double agreed, double paid, const QString &card = QString())
+    SettlementResult settle(const char *agreed, const char *paid, const QString &card = QString())
     {
         SettlementRequest request;
         request.handler = "小王";
         request.cardNumber = card;
-        request.agreed = agreed;
-        request.paid = paid;
+        request.agreed = yuan(agreed);
+        request.paid = yuan(paid);
         request.billNumber = "OA20260001";
         request.adder = "-";
         request.ccName = "-";
@@ -45,7 +45,7 @@ TEST_F(CreditTest, OneLineCreditFigures)
 {
     addProduct("691001", "C1", "暖瓶", 50, 10, 30);
     put("C1", 2);
-    const SettlementResult r = settle(100, 100);
+    const SettlementResult r = settle("100", "100");
 
     ASSERT_EQ(r.outcome, SettlementResult::Posted) << r.error.toStdString();
     EXPECT_EQ(row("select danNAME||'|'||sanNAME||'|'||su||'|'||zigongjain||'|'||wili||'|'||"
@@ -71,7 +71,7 @@ TEST_F(CreditTest, SeveralLinesAreNamedAfterTheLastOne)
     put("C2", 1);
     put("C3", 1);
     put("C4", 4);
-    const SettlementResult r = settle(150, 150);
+    const SettlementResult r = settle("150", "150");
 
     ASSERT_EQ(r.outcome, SettlementResult::Posted) << r.error.toStdString();
     EXPECT_EQ(row("select sanNAME||'|'||su||'|'||zigongjain from jiandan"), "售茶杯等|6|150");
@@ -84,7 +84,7 @@ TEST_F(CreditTest, AWholesaleLineCountsItsWholesalePrice)
 {
     addProduct("691005", "C5", "纸箱", 8, 100, 5, 6);
     put("C5", 10, true);
-    ASSERT_EQ(settle(60, 60).outcome, SettlementResult::Posted);
+    ASSERT_EQ(settle("60", "60").outcome, SettlementResult::Posted);
     EXPECT_EQ(row("select danjain from yaingong"), "10");
 }
 
@@ -92,8 +92,8 @@ TEST_F(CreditTest, ThePaymentChecksOfTheTillStillApply)
 {
     addProduct("691006", "C6", "水桶", 20, 10, 12);
     put("C6", 1);
-    EXPECT_EQ(settle(20, 0).outcome, SettlementResult::NothingPaid);
-    EXPECT_EQ(settle(20, 19.99).outcome, SettlementResult::NotEnough);
+    EXPECT_EQ(settle("20", "0").outcome, SettlementResult::NothingPaid);
+    EXPECT_EQ(settle("20", "19.99").outcome, SettlementResult::NotEnough);
     EXPECT_EQ(row("select count(*) from jiandan"), "0");
     EXPECT_EQ(row("select count(*) from LinSainbin"), "1");
 }
@@ -104,10 +104,24 @@ TEST_F(CreditTest, AFailingCreditRecordRollsTheWholeSaleBack)
     put("C7", 1);
     db().exec("create trigger full before insert on jiandan "
               "begin select raise(abort, 'disk full'); end");
-    EXPECT_EQ(settle(25, 25).outcome, SettlementResult::PostFailed);
+    EXPECT_EQ(settle("25", "25").outcome, SettlementResult::PostFailed);
     for (const char *table : {"OutSainbin", "Outdan", "saozizhongtable", "yaingong", "jiandan"})
         EXPECT_EQ(row((std::string("select count(*) from ") + table).c_str()), "0") << table;
     EXPECT_EQ(row("select count(*) from LinSainbin"), "1");
+}
+
+TEST_F(CreditTest, AMemberOwesWhatHisCardMakesOfTheAgreedAmount)
+{
+    // Silver card, rate 98: 100 agreed is 98 owed; the credit, the ledger and the work log say 98.
+    db().exec("insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('8801',2,'孙一',600,0)");
+    addProduct("691008", "C8", "铁锅", 50, 10, 30);
+    put("C8", 2);
+    const SettlementResult r = settle("100", "98", "8801");
+    ASSERT_EQ(r.outcome, SettlementResult::Posted) << r.error.toStdString();
+    EXPECT_EQ(row("select zigongjain from jiandan"), "98");
+    EXPECT_EQ(row("select liyun||'|'||yujiaojain||'|'||sidanjain from yaingong"), "2|100|-98");
+    EXPECT_EQ(row("select saorufei from saozizhongtable"), "98");
+    EXPECT_EQ(row("select sidanjain from Outdan"), "98");
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "db/textfmt.h"
 #include "finance/ledger.h"
 #include "finance/ledger_posting.h"
+#include "stock/stock_bills.h"
+
+#include <functional>
 
 namespace pyt::testing {
 namespace {
@@ -44,7 +47,11 @@ TEST_F(LedgerTest, EmptyLedgerShowsBothSidesAndAZeroBalance)
 
 TEST_F(LedgerTest, StockValueIsBookedOnceAndKeptUntilStockChanges)
 {
-    addProduct("1", "A", "笔", 5, 4, 2.5); // bill SA20260101001, value 10
+    // Bill SA20260101001: 3 × 2.35 + 7 × 1.15 + 2 × 2.345 (an older three-decimal price, valued
+    // on its fen as the stock-in books it) = 7.05 + 8.05 + 4.70.
+    addProduct("1", "A", "笔", 5, 3, 2.35);
+    addProduct("3", "C", "尺", 5, 7, 1.15);
+    addProduct("4", "D", "胶", 5, 2, 2.345);
     addProduct("2", "B", "纸", 5, 0, 100); // sold out: no value
     db().exec("update Sainbin set DanHo='SA20260102001' where cbiho='B'");
     Ledger ledger(db());
@@ -58,13 +65,14 @@ TEST_F(LedgerTest, StockValueIsBookedOnceAndKeptUntilStockChanges)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], id);
     EXPECT_EQ(rows[0][1].toString(), "SA20260101001");
-    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 10);
+    EXPECT_EQ(rows[0][2].toDouble(), 19.8); // the fen value itself, not one near it
+    EXPECT_EQ(StockBills(db()).stockValue(DateTreeKey{}), yuan("19.8"));
     EXPECT_EQ(rows[0][3].toString(), "库存收入");
 
     db().exec("update Sainbin set chensu=chensu-1 where cbiho='A'");
     EXPECT_EQ(ledger.refreshStockValue(), 1);
-    EXPECT_DOUBLE_EQ(
-        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 7.5);
+    EXPECT_EQ(db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(),
+              17.45);
 }
 
 TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
@@ -89,12 +97,12 @@ TEST_F(LedgerTest, TwoPostingsToOneBillKeepTheFirstCodeAndItem)
 {
     LedgerEntry first;
     first.jioutDanHo = "ZI2024011500001";
-    first.amount = 30;
+    first.amount = yuan("30");
     first.sztype = 3;
     first.saoziOption = "房租";
     postLedgerEntry(db(), first);
     LedgerEntry second = first;
-    second.amount = 12.5;
+    second.amount = yuan("12.5");
     second.sztype = 8;
     second.saoziOption = "电费";
     EXPECT_EQ(postLedgerEntry(db(), second), LedgerPosted::Added);
@@ -183,6 +191,100 @@ TEST_F(LedgerTest, TreeMonthsAreTheGroupedMonthsAndEachListsItsEntries)
     grouped.sort();
     months.sort();
     EXPECT_EQ(months, grouped);
+}
+
+// Every column of the rows a bill has, in table order: nulls as NULL, and reals as stored (quote()
+// spells out a real that is not the nearest one to its two decimals, 2.90499…e+01 for 29.05).
+QString rowsOfBill(Database &db, const QString &bill)
+{
+    QStringList out;
+    for (const QVariantList &row :
+         db.rows("select quote(outDanHo), quote(jioutDanHo), quote(saorufei), quote(zizufei), "
+                 "quote(cExOutdate), quote(saoziOption), quote(sztype), quote(YesDenLuMi), "
+                 "quote(wanlin), quote(danwei), quote(gongdan), quote(gongdanHao), "
+                 "quote(feigauhao), quote(feigauDate), quote(adder), quote(ccName), "
+                 "quote(cXiaotype), quote(bazu) from saozizhongtable where jioutDanHo=? "
+                 "order by ID",
+                 {bill})) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells << v.toString();
+        out << cells.join('|');
+    }
+    return out.join('\n');
+}
+
+TEST_F(LedgerTest, ALaterPostingAddsToTheColumnTheBillWasOpenedIn)
+{
+    LedgerEntry sale;
+    sale.sztype = kLedgerSaleIncome;
+    sale.saoziOption = "售货收入";
+    sale.YesDenLuMi = "晓舟";
+    sale.wanlin = "Admin";
+    sale.adder = "江北路";
+    sale.ccName = "老李";
+    sale.cXiaotype = 1;
+    sale.bazu = "金卡";
+    LedgerEntry stockIn;
+    stockIn.sztype = kLedgerStockInExpense;
+    stockIn.saoziOption = "进货支出";
+    stockIn.YesDenLuMi = "晓舟";
+    stockIn.wanlin = "小王";
+    stockIn.gongdan = "甲厂";
+    stockIn.gongdanHao = "G1";
+    stockIn.feigauhao = "H1";
+    stockIn.feigauDate = "2026-03-15";
+    stockIn.bazu = "-";
+
+    const QString opened = "'2026-03-15 09:00:00'";
+    struct Case
+    {
+        const char *name;
+        QString bill;
+        std::function<void()> before; // what the bill has when the second posting comes
+        LedgerEntry second;
+        const char *secondAmount;
+        QString rows;
+    };
+    auto first = [this](LedgerEntry e, const QString &bill, const char *amount) {
+        return [this, e, bill, amount]() mutable {
+            e.jioutDanHo = bill;
+            e.amount = yuan(amount);
+            EXPECT_EQ(postLedgerEntry(db(), e), LedgerPosted::Inserted);
+        };
+    };
+    const Case cases[] = {
+        {"opened as income", "OA20260315001", first(sale, "OA20260315001", "12.35"), stockIn, "0.7",
+         "'-'|'OA20260315001'|13.05|0|" + opened +
+             "|'售货收入'|50|'晓舟'|'Admin'|'-'|NULL|NULL|NULL|NULL|'江北路'|'老李'|1|'金卡'"},
+        {"opened as expense", "SA20260315001", first(stockIn, "SA20260315001", "10.05"), sale,
+         "2.3",
+         "'-'|'SA20260315001'|0|12.35|" + opened +
+             "|'进货支出'|7|'晓舟'|'小王'|'-'|'甲厂'|'G1'|'H1'|'2026-03-15'|NULL|NULL|0|'-'"},
+        {"only a stock-value row", "SA20260315002",
+         [this] {
+             db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,"
+                       "cExOutdate,saoziOption,sztype,YesDenLuMi,wanlin,danwei,bazu) values "
+                       "('-','SA20260315002',7.05,0,'2026-03-14 18:00:00','库存收入',100,"
+                       "'-','-','-','-')");
+         },
+         stockIn, "3.1",
+         "'-'|'SA20260315002'|7.05|0|'2026-03-14 18:00:00'|'库存收入'|100|'-'|'-'|'-'|NULL|NULL|"
+         "NULL|NULL|NULL|NULL|0|'-'\n"
+         "'-'|'SA20260315002'|0|3.1|'2026-03-15 10:30:00'|'进货支出'|7|'晓舟'|'小王'|'-'|'甲厂'|"
+         "'G1'|'H1'|'2026-03-15'|NULL|NULL|0|'-'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setFixedNow(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+        c.before();
+        setFixedNow(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+        LedgerEntry second = c.second;
+        second.jioutDanHo = c.bill;
+        second.amount = yuan(c.secondAmount);
+        postLedgerEntry(db(), second);
+        EXPECT_EQ(rowsOfBill(db(), c.bill).toStdString(), c.rows.toStdString());
+    }
 }
 
 TEST(LedgerTypeText, NamesKnownCodesOnly)

@@ -1,4 +1,5 @@
 #include "common/fixture.h"
+#include "db/money.h"
 #include "finance/ledger.h"
 #include "finance/ledger_totals.h"
 
@@ -32,11 +33,13 @@ protected:
             SCOPED_TRACE(n.where);
             const auto sums = db().extension<LedgerTotals>().over(n.accepts);
             ASSERT_TRUE(sums.has_value());
-            const auto book = db().rows(QStringLiteral("select total(saorufei), total(zizufei) "
-                                                       "from saozizhongtable where ") +
-                                        n.where);
-            EXPECT_NEAR(sums->income, book[0][0].toDouble(), 0.001);
-            EXPECT_NEAR(sums->expense, book[0][1].toDouble(), 0.001);
+            const auto book =
+                db().rows(QStringLiteral("select cast(total(%1) as integer), "
+                                         "cast(total(%2) as integer) from saozizhongtable where ")
+                              .arg(fenSql("saorufei"), fenSql("zizufei")) +
+                          n.where);
+            EXPECT_EQ(sums->income.fen(), book[0][0].toLongLong());
+            EXPECT_EQ(sums->expense.fen(), book[0][1].toLongLong());
         }
     }
 };
@@ -52,6 +55,9 @@ TEST_F(LedgerTotalsTest, KeptEqualToTheBookThroughEveryChange)
         "insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,sztype) values ('-','C',"
         "12.5,50)",
         "update saozizhongtable set saorufei=saorufei+0.01 where sztype=50",
+        // A refund books a negative income on the sales code.
+        "insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,saoziOption,sztype) values "
+        "('-','TH1',-7.05,'退货退款',50)",
         "update saozizhongtable set zizufei=zizufei-1.5 where sztype=7",
         "update saozizhongtable set sztype=100 where jioutDanHo='C'",
         "update saozizhongtable set saorufei=null where jioutDanHo='B' and sztype is null",

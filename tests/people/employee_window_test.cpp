@@ -192,4 +192,71 @@ TEST_F(EmployeeWindowTest, PrintListsEveryEmployeeWithTheSignatureHeader)
     EXPECT_TRUE(f.document().texts(0).contains(QStringLiteral("Admin")));
 }
 
+TEST_F(EmployeeWindowTest, LoginNamesMustReadAsABarcode)
+{
+    const struct
+    {
+        const char *login;
+        bool accepted;
+    } cases[] = {{"lina2", true},  {"Li9", true},   {"李娜", false}, {"li na", false},
+                 {"li-na", false}, {"ｌｉ", false}, {"", false}};
+    int number = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        msg::Recorder shown;
+        TJibenxingForm1 w(ctx());
+        w.field(QStringLiteral("职工编号："))->setText(QString::number(++number));
+        w.field(QStringLiteral("职工姓名："))->setText(QStringLiteral("员工"));
+        w.field(QStringLiteral("登录账号："))->setText(QString::fromUtf8(c.login));
+        w.addEmployee();
+        EXPECT_EQ(rowOf(w, QString::fromUtf8(c.login)) >= 0, c.accepted);
+        EXPECT_EQ(
+            shown.contains(QStringLiteral("登录账号只能由英文字母和数字组成，条码才能读出！")),
+            !c.accepted);
+    }
+}
+
+TEST_F(EmployeeWindowTest, PasswordsKeepTheirSpacesAndCanBeCleared)
+{
+    msg::Recorder shown(true);
+    TJibenxingForm1 w(ctx());
+    w.field(QStringLiteral("职工编号："))->setText(QStringLiteral("0003"));
+    w.field(QStringLiteral("职工姓名："))->setText(QStringLiteral("王五"));
+    w.field(QStringLiteral("登录账号："))->setText(QStringLiteral("wang"));
+    w.field(QStringLiteral("登录密码："))->setText(QStringLiteral(" pw 1 "));
+    w.addEmployee();
+    const QString hash = storedPassword(QStringLiteral("wang"));
+    EXPECT_TRUE(verifyPassword(QStringLiteral(" pw 1 "), hash));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("pw 1"), hash));
+
+    w.selectRow(rowOf(w, QStringLiteral("wang")));
+    w.field(QStringLiteral("登录密码："))->setText(QStringLiteral("   "));
+    w.modifyEmployee();
+    EXPECT_TRUE(verifyPassword(QStringLiteral("   "), storedPassword(QStringLiteral("wang"))));
+
+    w.selectRow(rowOf(w, QStringLiteral("wang")));
+    w.clearPassword();
+    EXPECT_EQ(storedPassword(QStringLiteral("wang")), QStringLiteral("-"));
+    EXPECT_TRUE(verifyPassword(QString(), storedPassword(QStringLiteral("wang"))));
+}
+
+TEST_F(EmployeeWindowTest, FieldsTakeNoMoreThanTheirColumnsHold)
+{
+    TJibenxingForm1 w(ctx());
+    const struct
+    {
+        const char *caption;
+        int width;
+    } cases[] = {{"职工编号：", 20}, {"职工姓名：", 16}, {"简名：", 8},
+                 {"所在部门：", 30}, {"联系电话：", 25}, {"手机：", 25},
+                 {"QQ号：", 16},     {"备注：", 30},     {"登录账号：", 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QLineEdit *edit = w.field(QString::fromUtf8(c.caption));
+        EXPECT_EQ(edit->maxLength(), c.width);
+        edit->setText(QString(360, QLatin1Char('x')));
+        EXPECT_EQ(edit->text().size(), c.width);
+    }
+}
+
 } // namespace pyt::testing

@@ -75,7 +75,7 @@ TEST_F(BasketTest, RescanRaisesTheOneLineAndStockInBasketCounts)
     const auto lines = basket().lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].chensu, 3);
-    EXPECT_DOUBLE_EQ(lines[0].saofei, 37.5);
+    EXPECT_EQ(lines[0].saofei, yuan("37.5"));
     EXPECT_EQ(lines[0].outDanHo, "OA20260001");
     // All three are in the basket now.
     EXPECT_EQ(basket().lookup("690003").status, CodeLookup::NotFound);
@@ -95,16 +95,16 @@ TEST_F(BasketTest, PricesLineBySaleType)
     scan("690006", 1, false);
     const auto lines = basket().lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_DOUBLE_EQ(lines[0].sijindanjain, 16);
-    EXPECT_DOUBLE_EQ(lines[0].danjain, 0);
-    EXPECT_DOUBLE_EQ(lines[0].bifajian, 16);
-    EXPECT_DOUBLE_EQ(lines[0].saofei, 32);
+    EXPECT_EQ(lines[0].sijindanjain, yuan("16"));
+    EXPECT_EQ(lines[0].danjain, yuan("0"));
+    EXPECT_EQ(lines[0].bifajian, yuan("16"));
+    EXPECT_EQ(lines[0].saofei, yuan("32"));
     EXPECT_EQ(lines[0].cXiaotype, 1);
-    EXPECT_DOUBLE_EQ(lines[1].sijindanjain, 8);
-    EXPECT_DOUBLE_EQ(lines[1].bifajian, 0);
+    EXPECT_EQ(lines[1].sijindanjain, yuan("8"));
+    EXPECT_EQ(lines[1].bifajian, yuan("0"));
     EXPECT_EQ(lines[1].cXiaotype, 0);
     EXPECT_EQ(lines[1].CAHO, "-");
-    EXPECT_DOUBLE_EQ(lines[1].feilu, 100);
+    EXPECT_EQ(lines[1].feilu, Rate::full());
 }
 
 TEST_F(BasketTest, ZeroOrOversizedQuantityChangesNothing)
@@ -143,8 +143,8 @@ TEST_F(BasketTest, CardLookupPrimesTheSharedTypeRecord)
     Tfeitype *gold = cardLookup(db(), dm().cardTypes(), "8001");
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->CAHOtype, "消费金卡");
-    EXPECT_DOUBLE_EQ(gold->feilu, 95);
-    EXPECT_DOUBLE_EQ(gold->Oldusfei, 1200);
+    EXPECT_EQ(gold->feilu, percent("95"));
+    EXPECT_EQ(gold->Oldusfei, yuan("1200"));
     EXPECT_EQ(gold->Oldjinfen, 40);
     EXPECT_EQ(gold->Oldctype, 3);
     EXPECT_EQ(cardLookup(db(), dm().cardTypes(), "8002"), nullptr);

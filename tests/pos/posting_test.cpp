@@ -24,26 +24,31 @@ protected:
                   SaleBasket::Added::NewLine);
     }
 
-    bool post(double agreed, Tfeitype &card, QStringList &receipt)
+    bool post(const char *agreed, Tfeitype &card, QStringList &receipt)
     {
         SalePosting posting(db(), dm().cardTypes(), "晓舟", "Admin");
         SaleOrder order;
         order.OutDanho = "OA20260001";
         order.adder = "江北路";
         order.ccName = "老李";
-        order.addsoft = agreed;
-        order.yusoft = db().scalar("select sum(saofei) from LinSainbin").toDouble();
+        order.addsoft = yuan(agreed);
+        for (const BasketLine &l : SaleBasket(db()).lines())
+            order.yusoft += l.saofei;
         const bool ok = posting.AddOUtSainbinsql(order, receipt, card);
         m_error = posting.lastError();
         return ok;
     }
 
-    Tfeitype noCard()
+    Tfeitype noCard() { return Tfeitype(); }
+
+    // The card record the settlement hands over for a known card: its type, the number, and
+    // what the member paid.
+    Tfeitype member(const QString &number, const char *paid)
     {
-        Tfeitype t;
-        t.CAHOtype.clear();
-        t.feilu = 100;
-        return t;
+        Tfeitype card = *cardLookup(db(), dm().cardTypes(), number);
+        card.caho = number;
+        card.usfei = yuan(paid);
+        return card;
     }
 
     QVariant one(const char *sql) { return db().scalar(QString::fromUtf8(sql)); }
@@ -63,7 +68,7 @@ TEST_F(PostingTest, OneLineFiguresReachEveryTable)
     put("690100", 3);
     Tfeitype card = noCard();
     QStringList receipt;
-    ASSERT_TRUE(post(28, card, receipt)) << m_error.toStdString();
+    ASSERT_TRUE(post("28", card, receipt)) << m_error.toStdString();
 
     EXPECT_EQ(receipt, QStringList{"保温杯;个;3;10;30"});
     EXPECT_DOUBLE_EQ(one("select danjain from OutSainbin").toDouble(), 30);
@@ -87,6 +92,32 @@ TEST_F(PostingTest, OneLineFiguresReachEveryTable)
     EXPECT_EQ(count("LinSainbin"), 0);
 }
 
+TEST_F(PostingTest, ANameWithASemicolonKeepsItsLineWhole)
+{
+    addProduct("690109", "K9", "杯;盖;套装", 12.5, 5, 8);
+    put("690109", 2);
+    Tfeitype card = noCard();
+    QStringList receipt;
+    ASSERT_TRUE(post("25", card, receipt)) << m_error.toStdString();
+    ASSERT_EQ(receipt, QStringList{"杯；盖；套装;个;2;12.5;25"});
+    EXPECT_EQ(receipt.first().split(';').size(), 5);
+}
+
+TEST_F(PostingTest, TheSaleIncomeIsALedgerRowOfItsOwn)
+{
+    addProduct("690108", "K8", "水壶", 33.3, 5, 20);
+    put("690108", 1);
+    db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,sztype,"
+              "saoziOption) values ('-','OA20260001',0,12.5,7,'进货')");
+    Tfeitype card = noCard();
+    QStringList receipt;
+    ASSERT_TRUE(post("33.3", card, receipt)) << m_error.toStdString();
+    EXPECT_EQ(one("select group_concat(sztype||':'||saorufei||':'||zizufei,',') from "
+                  "(select * from saozizhongtable order by sztype)")
+                  .toString(),
+              "7:0:12.5,50:33.3:0");
+}
+
 TEST_F(PostingTest, TwoLinesWithoutCardAndStockGoingNegative)
 {
     addProduct("690101", "K2", "饭盒", 15, 1, 9);
@@ -96,7 +127,7 @@ TEST_F(PostingTest, TwoLinesWithoutCardAndStockGoingNegative)
     db().exec("update Sainbin set chensu=0 where cbiho='K2'"); // sold elsewhere meanwhile
     Tfeitype card = noCard();
     QStringList receipt;
-    ASSERT_TRUE(post(25, card, receipt));
+    ASSERT_TRUE(post("25", card, receipt));
 
     EXPECT_EQ(receipt, (QStringList{"饭盒;个;1;15;15", "筷子;个;4;2.5;10"}));
     EXPECT_EQ(one("select group_concat(danjain,',') from OutSainbin").toString(), "15,10");
@@ -106,66 +137,87 @@ TEST_F(PostingTest, TwoLinesWithoutCardAndStockGoingNegative)
     EXPECT_EQ(one("select chensu from Sainbin where cbiho='K3'").toInt(), 0);
 }
 
-TEST_F(PostingTest, CardRateDiscountsSoldLinesNotTheBill)
+TEST_F(PostingTest, AMemberBooksWhatHePaidAndTheLinesTheirDiscountedAmounts)
 {
+    // Gold card, rate 95: 200 agreed, 190 paid. The books show the 190 that changed hands.
     db().exec(
         "insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('88001',3,'张三',1500,0)");
     addProduct("690103", "K4", "电饭煲", 100, 5, 60);
     put("690103", 2);
-    Tfeitype *type = cardLookup(db(), dm().cardTypes(), "88001");
-    ASSERT_NE(type, nullptr);
-    Tfeitype card = *type;
-    card.caho = "88001";
-    card.usfei = 190; // what the member paid
+    Tfeitype card = member("88001", "190");
     QStringList receipt;
-    ASSERT_TRUE(post(200, card, receipt));
+    ASSERT_TRUE(post("200", card, receipt)) << m_error.toStdString();
 
-    EXPECT_DOUBLE_EQ(one("select danjain from OutSainbin").toDouble(), 190);
-    EXPECT_DOUBLE_EQ(one("select feilu from OutSainbin").toDouble(), 95);
-    EXPECT_DOUBLE_EQ(one("select sidanjain from Outdan").toDouble(), 200);
-    EXPECT_DOUBLE_EQ(one("select feilu from Outdan").toDouble(), 95);
+    EXPECT_EQ(one("select danjain||'|'||feilu||'|'||sabenjian from OutSainbin").toString(),
+              "190|95|120");
+    EXPECT_EQ(
+        one("select sabenjian||'|'||yujiaojain||'|'||sidanjain||'|'||feilu from Outdan").toString(),
+        "120|200|190|95");
+    EXPECT_EQ(one("select saorufei||'|'||zizufei from saozizhongtable").toString(), "190|0");
+    EXPECT_EQ(one("select liyun||'|'||danjain||'|'||yujiaojain||'|'||benjain||'|'||sidanjain "
+                  "from yaingong")
+                  .toString(),
+              "70|190|200|120|190");
     EXPECT_EQ(receipt, QStringList{"电饭煲;个;2;100;190"});
     // Already at the top level: the card counts the sale and keeps its type.
     EXPECT_EQ(one("select cisu||'|'||usfei||'|'||jinfen||'|'||catype from FEICA").toString(),
               "1|1690|19|3");
 }
 
-TEST_F(PostingTest, CardReachingANewLevelSellsAtTheNewRate)
+TEST_F(PostingTest, DiscountedFiguresAreWholeFenEverywhere)
 {
-    // A spending card of type 0 whose stored spending already passed the silver threshold.
-    db().exec("insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('88002',0,'王五',600,0)");
-    addProduct("690104", "K5", "台灯", 50, 5, 30);
-    put("690104", 2);
-    Tfeitype card = *cardLookup(db(), dm().cardTypes(), "88002");
-    card.caho = "88002";
-    card.usfei = 100;
+    // 1273.54 at 95 % is 1209.863: every table, the receipt and the card keep 1209.86.
+    db().exec(
+        "insert into FEICA (CAHO,catype,cName,usfei,jinfen) values ('88005',3,'钱七',2000.05,0)");
+    addProduct("690107", "K8", "冰箱", 636.77, 5, 500.5);
+    put("690107", 2);
+    Tfeitype card = member("88005", "1209.86");
     QStringList receipt;
-    ASSERT_TRUE(post(100, card, receipt));
+    ASSERT_TRUE(post("1273.54", card, receipt)) << m_error.toStdString();
 
-    EXPECT_EQ(card.CAHOtype, "消费银卡");
-    EXPECT_DOUBLE_EQ(one("select danjain from OutSainbin").toDouble(), 98);
-    EXPECT_EQ(one("select catype||'|'||usfei||'|'||jinfen from FEICA").toString(), "2|700|10");
+    EXPECT_EQ(receipt, QStringList{"冰箱;个;2;636.77;1209.86"});
+    const struct
+    {
+        const char *sql, *amount;
+    } stored[] = {
+        {"select danjain from OutSainbin", "1209.86"},
+        {"select sabenjian from OutSainbin", "1001"},
+        {"select sidanjain from Outdan", "1209.86"},
+        {"select saorufei from saozizhongtable", "1209.86"},
+        {"select danjain from yaingong", "1209.86"},
+        {"select sidanjain from yaingong", "1209.86"},
+        {"select liyun from yaingong", "208.86"},
+        {"select usfei from FEICA", "3209.91"},
+    };
+    for (const auto &c : stored) {
+        // The stored real is the fen value itself, not a figure that only rounds to it.
+        EXPECT_EQ(one(c.sql).toDouble(), yuan(c.amount).toSql().toDouble()) << c.sql;
+        EXPECT_EQ(moneyOf(c.sql), yuan(c.amount)) << c.sql;
+    }
+    // 1209.86 spent is 1210 whole yuan: 121 points.
+    EXPECT_EQ(one("select jinfen from FEICA").toInt(), 121);
 }
 
 TEST(CardLevel, KeepsTheHighestThresholdPassedBeforeTheFirstAboveIt)
 {
     std::vector<Tfeitype> types(4);
-    const double spend[] = {10, 500, 100, 1000};
+    const char *spend[] = {"10", "500", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         types[i].ctype = i;
-        types[i].usfei = spend[i];
+        types[i].usfei = yuan(spend[i]);
         types[i].xiaotype = true;
     }
     Tfeitype card;
     card.xiaotype = true;
     struct Case
     {
-        double stored;
+        const char *stored;
         int level; // -1: none
     };
-    const Case cases[] = {{5, -1}, {10, 0}, {499, 0}, {500, 1}, {999, 1}, {5000, 3}};
+    const Case cases[] = {{"5", -1},  {"9.99", -1}, {"10", 0},  {"499.99", 0},
+                          {"500", 1}, {"999", 1},   {"5000", 3}};
     for (const Case &c : cases) {
-        card.Oldusfei = c.stored;
+        card.Oldusfei = yuan(c.stored);
         const Tfeitype *level = cardLevel(types, card);
         EXPECT_EQ(level ? level->ctype : -1, c.level) << c.stored;
     }
@@ -180,12 +232,10 @@ TEST_F(PostingTest, FailingInsertLeavesNothingAndTheBasketWhole)
     put("690106", 3);
     db().exec("create trigger no_worklog before insert on yaingong "
               "begin select raise(abort, 'disk full'); end");
-    Tfeitype card = *cardLookup(db(), dm().cardTypes(), "88003");
-    card.caho = "88003";
-    card.usfei = 36;
+    Tfeitype card = member("88003", "36");
     const Tfeitype before = card;
     QStringList receipt;
-    EXPECT_FALSE(post(36, card, receipt));
+    EXPECT_FALSE(post("36", card, receipt));
 
     EXPECT_TRUE(m_error.contains("disk full")) << m_error.toStdString();
     for (const char *table : {"OutSainbin", "Outdan", "saozizhongtable", "yaingong"})
@@ -202,7 +252,7 @@ TEST_F(PostingTest, EmptyBasketPostsNothing)
 {
     Tfeitype card = noCard();
     QStringList receipt;
-    EXPECT_FALSE(post(10, card, receipt));
+    EXPECT_FALSE(post("10", card, receipt));
     EXPECT_EQ(count("Outdan"), 0);
 }
 

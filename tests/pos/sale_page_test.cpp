@@ -7,9 +7,11 @@
 #include "print/mwprint_object.h"
 #include "ui/data_grid.h"
 #include "ui/msg.h"
+#include "ui/suggest_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,6 +249,122 @@ TEST_F(SalePageTest, PrintBoxNeverSwitchesTheTillToWholesale)
     page->show();
     EXPECT_TRUE(page->saoCheckBox3->isChecked());
     EXPECT_FALSE(page->saobinCheckBox2->isChecked());
+}
+
+TEST_F(SalePageTest, TheScannedLineIsTheCurrentRowSoF8DeletesIt)
+{
+    addProduct("6901000000011", "T1", "保温杯", 25, 1, 15);
+    addProduct("6901000000028", "T2", "茶叶", 12.5, 5, 8);
+    addProduct("6901000000035", "T3", "茶盘", 40, 9, 30);
+    quantityAnswer = QStringLiteral("1");
+    const auto current = [this] { return page->saobindbgrid1->currentValue("cName").toString(); };
+    scan("6901000000011");
+    EXPECT_EQ(current(), "保温杯");
+    scan("6901000000028");
+    EXPECT_EQ(current(), "茶叶");
+    scan("6901000000035");
+    scan("6901000000035"); // raised, not a new line: still that line
+    EXPECT_EQ(current(), "茶盘");
+    ASSERT_EQ(page->saobindbgrid1->currentRow(), 2);
+
+    scan("6901000000028");
+    EXPECT_EQ(page->saobindbgrid1->currentRow(), 1);
+    EXPECT_EQ(page->saobindbgrid1->currentValue("chensu").toInt(), 2);
+    QTest::keyClick(page->barcodeEdit1, Qt::Key_F8);
+    EXPECT_EQ(db().scalar("select group_concat(cName,',') from LinSainbin").toString(),
+              "保温杯,茶盘");
+}
+
+// The customer and receiver boxes of a wholesale sale, worked by keyboard.
+TEST_F(SalePageTest, CustomerSuggestionsFollowTheKeyboard)
+{
+    db().exec("insert into Wandaiwei (cName,cAddr,cNainName) values ('周记','江北路12号','老周'),"
+              "('李记','江北路30号','老李'),('王记','南山路1号','小王')");
+    page->saobinCheckBox2->setChecked(false);
+    page->saobinCheckBox2->click();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    SuggestList *addresses = nullptr;
+    SuggestList *contacts = nullptr;
+    for (SuggestList *l : page->findChildren<SuggestList *>()) {
+        if (l->edit() == page->addrEdit8->lineEdit())
+            addresses = l;
+        if (l->edit() == page->ccNameEdit9->lineEdit())
+            contacts = l;
+    }
+    ASSERT_NE(addresses, nullptr);
+    ASSERT_NE(contacts, nullptr);
+    const auto typeInto = [](QComboBox *box, const char *text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        for (const QChar ch : QString::fromUtf8(text)) // as an input method delivers it
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+
+    // Down moves into the list, Enter takes the entry and brings its receiver along.
+    typeInto(page->addrEdit8, "江北");
+    ASSERT_TRUE(addresses->isVisible());
+    EXPECT_EQ(addresses->count(), 2);
+    QTest::keyClick(page->addrEdit8, Qt::Key_Down);
+    EXPECT_TRUE(addresses->hasFocus());
+    QTest::keyClick(addresses, Qt::Key_Down);
+    QTest::keyClick(addresses, Qt::Key_Return);
+    EXPECT_FALSE(addresses->isVisible());
+    EXPECT_EQ(page->addrEdit8->currentText(), "江北路30号");
+    EXPECT_EQ(page->ccNameEdit9->currentText(), "老李");
+    EXPECT_TRUE(page->addrEdit8->hasFocus());
+
+    // Escape hides the list and leaves the box as typed.
+    typeInto(page->addrEdit8, "南山");
+    ASSERT_TRUE(addresses->isVisible());
+    QTest::keyClick(page->addrEdit8, Qt::Key_Escape);
+    EXPECT_FALSE(addresses->isVisible());
+    EXPECT_EQ(page->addrEdit8->currentText(), "南山");
+
+    // Leaving the box hides the list.
+    typeInto(page->addrEdit8, "路");
+    ASSERT_TRUE(addresses->isVisible());
+    page->barcodeEdit1->setFocus();
+    EXPECT_FALSE(addresses->isVisible());
+
+    // An emptied box offers nothing.
+    typeInto(page->ccNameEdit9, "老");
+    ASSERT_TRUE(contacts->isVisible());
+    QTest::keyClick(page->ccNameEdit9, Qt::Key_Backspace);
+    EXPECT_EQ(page->ccNameEdit9->currentText(), "");
+    EXPECT_FALSE(contacts->isVisible());
+
+    // A double click takes the entry too.
+    typeInto(page->ccNameEdit9, "小");
+    ASSERT_EQ(contacts->count(), 1);
+    const QRect cell = contacts->visualItemRect(contacts->item(0));
+    QTest::mouseClick(contacts->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(contacts->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(contacts->isVisible());
+    EXPECT_EQ(page->ccNameEdit9->currentText(), "小王");
+    EXPECT_EQ(page->addrEdit8->currentText(), "南山路1号");
+}
+
+TEST_F(SalePageTest, WholesaleNameIsTheCustomerAndAnUnknownCardIsNotAMember)
+{
+    addProduct("6901000000011", "T1", "保温杯", 25, 1, 15, 22.5);
+    page->saobinCheckBox2->setChecked(false);
+    page->saobinCheckBox2->click();
+    scan("6901000000011");
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<SettleDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->inNameEdit1->setCurrentText("城东小卖部");
+        dialog->feiEdit1->setText("99999");
+        dialog->inputEdit2->setText("30");
+        QTest::keyClick(dialog->inputEdit2, Qt::Key_Return);
+        QTest::keyClick(dialog->buEdit3, Qt::Key_Return);
+    });
+    QTest::keyClick(page->barcodeEdit1, Qt::Key_F3);
+    page->player().waitUntilSilent();
+    EXPECT_EQ(page->messageLine->text(), "结账完毕 不是会员");
+    EXPECT_EQ(db().scalar("select adder||'|'||ccName from Outdan").toString(), "城东小卖部|-");
 }
 
 } // namespace

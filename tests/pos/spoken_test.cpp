@@ -17,7 +17,7 @@ QString words(const QStringList &files)
     return out.join(QLatin1Char(' '));
 }
 
-TEST(AmountFiles, SpeaksDigitsWithUnitWordsUpToTenThousand)
+TEST(AmountFiles, SpeaksAmountsTheWayAChineseCashierReadsThem)
 {
     struct Case
     {
@@ -26,16 +26,27 @@ TEST(AmountFiles, SpeaksDigitsWithUnitWordsUpToTenThousand)
     };
     const Case cases[] = {
         {"120", "1 百 2 十 元"},
-        {"105", "1 百 5 元"},
+        {"105", "1 百 零 5 元"},
         {"12.5", "1 十 2 点 5 元"},
-        {"0.5", "点 5 元"},
-        {"10005", "1 万 5 元"},
+        {"0.5", "零 点 5 元"},
+        {"0.05", "零 点 零 5 元"},
+        {"3.07", "3 点 零 7 元"},
+        {"0", "零 元"},
+        {"10005", "1 万 零 5 元"},
         {"100", "1 百 元"},
         {"50", "5 十 元"},
         {"7.5", "7 点 5 元"},
         {"9", "9 元"},
         {"2468", "2 千 4 百 6 十 8 元"},
-        {"123456", "1 2 3 4 5 6 元"}, // six digits and more: no unit words at all
+        {"100000", "十 万 元"},
+        {"120000", "十 2 万 元"},
+        {"1000000", "1 百 万 元"},
+        {"123456", "十 2 万 3 千 4 百 5 十 6 元"},
+        {"1001000", "1 百 万 1 千 元"},
+        {"100010", "十 万 零 1 十 元"},
+        {"300000000", "3 亿 元"},
+        {"100050000.1", "1 亿 零 5 万 点 1 元"},
+        {"-5", "- 5 元"}, // not a plain decimal: files that do not exist, nothing spoken
     };
     for (const Case &c : cases)
         EXPECT_EQ(words(amountFiles(QString::fromUtf8(c.amount))), QString::fromUtf8(c.spoken))

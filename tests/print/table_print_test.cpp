@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 namespace pyt {
@@ -187,6 +188,49 @@ TEST_F(TablePrint, PreviewPagesZoomsAndSavesPdf)
     EXPECT_FALSE(preview.saveAsPdf(home() + "/no/such/folder/x.pdf"));
     preview.showPage(0);
     preview.grab().save(qEnvironmentVariable("PUYITONG_KEEP_PREVIEW", home() + "/preview.png"));
+}
+
+TEST_F(TablePrint, ReturnPrintsFromThePreviewWhichClosesOnlyWhenThePrintWentOut)
+{
+    addRows(3);
+    const PrintDocument doc = layoutTable(job(), rows());
+    for (const bool printerTakesIt : {false, true}) {
+        SCOPED_TRACE(printerTakesIt);
+        int printed = 0;
+        TPrintPreview preview(
+            doc, [&](const PrintDocument &) { return ++printed, printerTakesIt; }, 70);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.activateWindow();
+        QTest::keyClick(&preview, Qt::Key_Return);
+        EXPECT_EQ(printed, 1);
+        EXPECT_EQ(preview.isVisible(), !printerTakesIt);
+        EXPECT_EQ(preview.result(), printerTakesIt ? int(QDialog::Accepted) : 0);
+    }
+}
+
+TEST(PrintableArea, PagesMoveInsideThePrintersMarginsAndShrinkOnlyWhenTheyMust)
+{
+    const QRectF printable(0.17, 0.17, 3.0 - 0.34, 5.0 - 0.34);
+    const struct
+    {
+        const char *what;
+        QRectF drawn;
+        QRectF expected;
+    } cases[] = {
+        {"inside already", {0.5, 0.5, 2.0, 3.0}, {0.5, 0.5, 2.0, 3.0}},
+        {"receipt at 1.3 mm", {0.05, 0.05, 2.0, 3.0}, {0.17, 0.17, 2.0, 3.0}},
+        {"full width", {0.0, 0.2, 3.0, 1.0}, {0.17, 0.2, 2.66, 2.66 / 3.0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRectF got = fitInside(c.drawn, printable);
+        EXPECT_NEAR(got.left(), c.expected.left(), 1e-9);
+        EXPECT_NEAR(got.top(), c.expected.top(), 1e-9);
+        EXPECT_NEAR(got.width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(got.height(), c.expected.height(), 1e-9);
+        EXPECT_TRUE(printable.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(got));
+    }
 }
 
 } // namespace

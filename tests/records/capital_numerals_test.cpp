@@ -44,20 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Zero runs across whole sections write one 零.
         Case{"100000001", "壹亿零壹元整"}, Case{"10000", "壹万元整"}, Case{"20.1", "贰拾元壹角"},
         Case{"-0.05", "负 零 伍分 "}, Case{"30.5", "叁拾元伍角"}, Case{"0.1", "壹角"},
-        // More than two decimals: rounded to the fen first, halves to even.
-        Case{"0.999", "壹元整"}, Case{"1.995", "贰元整"}, Case{"2.125", "贰元壹角贰分"},
+        // More than two decimals: rounded to the fen first, half away from zero.
+        Case{"0.999", "壹元整"}, Case{"1.995", "贰元整"}, Case{"2.125", "贰元壹角叁分"},
+        Case{"0.005", "零 壹分 "}, Case{"-0.004", "负 整"}, Case{"-0", "零元整 "},
         // Above the 32-bit range, up to thirteen places.
         Case{"2147483648", "贰拾壹亿肆仟柒佰肆拾捌万叁仟陆佰肆拾捌元整"},
         Case{"1000000000000", "壹万亿元整"}, Case{"1000000000001", "壹万亿零壹元整"},
         Case{"1234567890123", "壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元整"},
         Case{"9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
         // Out of range or not a number: nothing rather than a wrong amount.
-        Case{"10000000000000", ""}, Case{"abc", ""}, Case{"", ""}));
+        Case{"10000000000000", ""}, Case{"abc", ""}, Case{"", ""}, Case{"1e3", ""},
+        Case{"nan", ""}));
 
-TEST(CapitalAmountNumber, UsesTheShortestText)
+TEST(CapitalAmountMoney, ReadsTheFen)
 {
-    EXPECT_EQ(capitalAmount(12.30), QStringLiteral("壹拾贰元叁角"));
-    EXPECT_EQ(capitalAmount(-0.5), QStringLiteral("负 伍角"));
+    EXPECT_EQ(capitalAmount(Money::fromFen(1230)), QStringLiteral("壹拾贰元叁角"));
+    EXPECT_EQ(capitalAmount(Money::fromFen(-50)), QStringLiteral("负 伍角"));
+    EXPECT_EQ(capitalAmount(Money()), QStringLiteral("零元整 "));
 }
 
 } // namespace

@@ -105,8 +105,12 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     EXPECT_FALSE(m_db.inTransaction());
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
-    EXPECT_EQ(tables.size(), 30);
-    EXPECT_EQ(tables, tableNamesList());
+    // The thirty tables, the sales day totals that the triggers keep, the return bills, the cash
+    // counts.
+    EXPECT_EQ(tables.size(), 34);
+    EXPECT_EQ(tables, tableNamesList()
+                          << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
+                          << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -114,7 +118,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              30);
+              34);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -202,7 +206,9 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
 {
     const IndexCase cases[] = {
         {"Sainbin",
-         {"Sainbin_DanHo(DanHo)", "Sainbin_IDX1(cName)", "Sainbin_IDX2(cbiho)",
+         {"Sainbin_bianma(bianma)",
+          "Sainbin_cinputdate(cinputdate,ID,chensu,cinpujian,cinputsu,zhoncinpu)",
+          "Sainbin_DanHo(DanHo)", "Sainbin_IDX1(cName)", "Sainbin_IDX2(cbiho)",
           "Sainbin_barcode(barcode)", "Sainbin_catypeid(catypeid)",
           "Sainbin_catypepaid(catypeid,catypepaid)", "Sainbin_catypepaidDanHo(DanHo,catypepaid)",
           "Sainbin_catypeparid(catypepaid)", "Sainbin_chensuIDX1(chensu)"}},
@@ -217,13 +223,16 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
           "waidanSainbin_barcode(barcode)"}},
         {"OutSainbin",
          {"OutSainbin_IDX1(cName)", "OutSainbin_IDX2(cbiho)", "OutSainbin_barcode(barcode)",
-          "OutSainbin_catypeid(catypeid)", "OutSainbin_catypepaid(catypeid,catypepaid)"}},
-        {"Outdan", {"Outdan_IDX1(outDanHo)"}},
+          "OutSainbin_catypeid(catypeid)", "OutSainbin_catypepaid(catypeid,catypepaid)",
+          "OutSainbin_cExOutdate(cExOutdate)", "OutSainbin_outDanHo(outDanHo)"}},
+        {"Outdan", {"Outdan_IDX1(outDanHo)", "Outdan_cExOutdate(cExOutdate)"}},
         {"saozizhongtable",
          {"saozizhongtable_IDX1(outDanHo)", "saozizhongtable_IDX2(jioutDanHo)",
-          "saozizhongtable_IDX3(sztype)"}},
+          "saozizhongtable_IDX3(sztype)",
+          "saozizhongtable_sztypeDate(sztype,cExOutdate,jioutDanHo,saorufei,zizufei)"}},
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
+        {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
         {"PASS", {}},
         {"Labeldemo", {}},
     };
@@ -245,7 +254,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              33);
+              45);
 }
 
 struct CountCase
@@ -366,38 +375,12 @@ TEST_F(SchemaTest, SecondRunChangesNothing)
               QString::fromUtf8("改名"));
 }
 
-// The indexes the pages' period, category and bill conditions use, added to files of any age.
-const QStringList kPageIndexes = {
-    "Outdan_cExOutdate(cExOutdate)",
-    "OutSainbin_cExOutdate(cExOutdate)",
-    "OutSainbin_outDanHo(outDanHo)",
-    "Sainbin_bianma(bianma)",
-    "Sainbin_cinputdate(cinputdate,ID,chensu,cinpujian,cinputsu,zhoncinpu)",
-    "saozizhongtable_sztypeDate(sztype,cExOutdate,jioutDanHo,saorufei,zizufei)",
-};
-
-TEST_F(SchemaTest, UpgradesOnANewDatabaseFindEveryColumnAndAddThePageIndexes)
+TEST_F(SchemaTest, UpgradesOnANewDatabaseFindEveryColumn)
 {
     pyt::schema::createAll(m_db);
     const auto before = snapshot();
     pyt::schema::runUpgrades(m_db);
-    auto after = snapshot();
-    QStringList added;
-    for (auto it = after.begin(); it != after.end();) {
-        if (before.count(it->first)) {
-            ++it;
-            continue;
-        }
-        const QString name = it->first.section(QLatin1Char(':'), 1, 1);
-        added << name + QLatin1Char('(') + indexColumns(name).join(QLatin1Char(',')) +
-                     QLatin1Char(')');
-        it = after.erase(it);
-    }
-    EXPECT_EQ(after, before);
-    added.sort();
-    QStringList expected = kPageIndexes;
-    expected.sort();
-    EXPECT_EQ(added, expected);
+    EXPECT_EQ(snapshot(), before);
 }
 
 // ---- An older file ------------------------------------------------------------------------------
@@ -487,10 +470,13 @@ TEST_F(OldDatabaseTest, MissingColumnsAreAddedAndFilled)
 TEST_F(OldDatabaseTest, PageIndexesOnTheColumnsTheFileHas)
 {
     pyt::schema::runUpgrades(m_db);
-    // The old product table has a category code after the upgrade, but no stock-in time.
-    EXPECT_EQ(names(QStringLiteral("select name from sqlite_master where type='index' "
-                                   "order by name")),
+    // The old product table has a category code after the upgrade, but no stock-in time; the
+    // old book has neither type nor date.
+    EXPECT_EQ(names(QStringLiteral("select name from sqlite_master where type='index' and "
+                                   "tbl_name in ('Sainbin','saozizhongtable') order by name")),
               QStringList({"Sainbin_bianma"}));
+    // Nothing is left for a second start to do.
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::UpToDate);
 }
 
 TEST_F(OldDatabaseTest, ProductsAddedAfterTheUpgradeAreNotOffersOrNew)
@@ -539,6 +525,104 @@ TEST_F(OldDatabaseTest, AbsentTablesStayAbsentAndASecondRunChangesNothing)
     EXPECT_EQ(count(QStringLiteral("select sum(rexiao) from Sainbin")), 0);
     EXPECT_EQ(m_db.scalar(QStringLiteral("select cName from Saincatype where ID=1")).toString(),
               QString::fromUtf8("改名"));
+}
+
+TEST_F(OldDatabaseTest, ReturnTablesAreAddedOnce)
+{
+    pyt::schema::runUpgrades(m_db);
+    EXPECT_EQ(tableInfo(QStringLiteral("Tuidan")).size(), 14u);
+    EXPECT_EQ(tableInfo(QStringLiteral("TuiSainbin")).size(), 10u);
+    m_db.exec(
+        QStringLiteral("insert into Tuidan (tuiDanHo,outDanHo) values ('TH20260315001','-')"));
+    pyt::schema::runUpgrades(m_db);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Tuidan")), 1);
+}
+
+} // namespace
+
+// ---- Progress of the upgrade --------------------------------------------------------------------
+
+namespace {
+
+class UpgradeProgressTest : public OldDatabaseTest
+{
+protected:
+    pyt::schema::UpgradeProgress recorder(const QString &stopAt = {})
+    {
+        return [this, stopAt](const pyt::schema::UpgradeStatus &s) {
+            statuses.push_back(s);
+            return s.step != stopAt;
+        };
+    }
+    std::vector<pyt::schema::UpgradeStatus> statuses;
+};
+
+TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
+{
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
+    // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
+    // return tables, the cash counts, the page indexes (the category code of the products); the
+    // sales tables are absent, so neither their indexes nor their day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1;
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
+    QStringList steps;
+    int done = 0;
+    for (const auto &s : statuses) {
+        EXPECT_EQ(s.total, total);
+        EXPECT_GE(s.done, done);
+        done = s.done;
+        if (!steps.contains(s.step))
+            steps << s.step;
+        EXPECT_EQ(s.canStop, s.step != QString::fromUtf8("保存升级结果")) << s.step.toStdString();
+    }
+    EXPECT_EQ(steps.size(), total);
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Sainbin.rexiao")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Saincatype.bianma")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立页面索引")));
+    EXPECT_EQ(statuses.back().done, total);
+    EXPECT_FALSE(m_db.inTransaction());
+
+    statuses.clear();
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::UpToDate);
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(UpgradeProgressTest, StoppingLeavesTheFileAsItWasAndTheNextStartUpgrades)
+{
+    const auto before = snapshot();
+    const auto productColumns = tableInfo(QStringLiteral("Sainbin"));
+    for (const char *stopAt : {"建立表 Saintype", "增加字段 saozizhongtable.adder"}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder(QString::fromUtf8(stopAt))),
+                  pyt::schema::UpgradeResult::Cancelled);
+        EXPECT_FALSE(m_db.inTransaction());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(tableInfo(QStringLiteral("Sainbin")), productColumns);
+    }
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::Upgraded);
+    EXPECT_TRUE(m_db.columnExists(QStringLiteral("saozizhongtable"), QStringLiteral("adder")));
+    EXPECT_EQ(names(QStringLiteral("select rexiao from Sainbin")), QStringList({"1", "1"}));
+}
+
+TEST_F(UpgradeProgressTest, AMissingIndexOrTotalsTableIsAStepOfItsOwn)
+{
+    pyt::schema::createAll(m_db);
+    m_db.exec(QStringLiteral("drop index Outdan_cExOutdate"));
+    m_db.exec(QStringLiteral("drop table OutdanDayTotals"));
+    m_db.exec(QStringLiteral("drop index TuiSainbin_OutSainbinID"));
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
+    QStringList steps;
+    for (const auto &s : statuses)
+        if (!steps.contains(s.step))
+            steps << s.step;
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立销售记录索引")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("汇总每日销售额")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立退货表")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name in "
+                                   "('Outdan_cExOutdate', 'OutdanDayTotals', "
+                                   "'TuiSainbin_OutSainbinID')")),
+              3);
 }
 
 } // namespace

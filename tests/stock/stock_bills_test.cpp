@@ -23,7 +23,7 @@ protected:
             int taken, stock;
             double price;
         } rows[] = {
-            {"SA20240229001", "2024-02-29 23:59:59", 5, 4, 2.345},
+            {"SA20240229001", "2024-02-29 23:59:59", 5, 4, 2.345}, // valued at 2.35
             {"SA20240229001", "2024-02-29 10:00:00", 3, 0, 99.99},
             {"SA20240301001", "2024-03-01 00:00:00", 10, 7, 0.5},
             {"SA20241231001", "2024-12-31 23:59:59", 2, 2, 1000},
@@ -69,7 +69,7 @@ TEST_F(StockBillsTest, NodeTotalsAreWhatTheLinesSum)
             EXPECT_EQ(t.lines, model.totalRows());
             EXPECT_EQ(std::vector<double>({t.cinputsu, t.zhoncinpu, t.chensu}),
                       model.sums({"cinputsu", "zhoncinpu", "chensu"}));
-            EXPECT_DOUBLE_EQ(t.stockValue, bills.stockValue(key));
+            EXPECT_EQ(t.stockValue, bills.stockValue(key));
         }
 }
 
@@ -86,7 +86,7 @@ TEST_F(StockBillsTest, ThePageShowsTheTotalsAndReadsThemAgainAfterAChange)
     DataGrid *lines = page.findChild<DataGrid *>("rudbgrid1");
     EXPECT_EQ(lines->footerText("chensu"), "13");
     EXPECT_EQ(page.statusText(2), "共有记录：4");
-    EXPECT_EQ(page.statusText(3), "库存金额：2012.88");
+    EXPECT_EQ(page.statusText(3), "库存金额：2012.9");
 
     db().exec("update Sainbin set chensu=chensu+10 where cbiho='P2'");
     lines->refresh();

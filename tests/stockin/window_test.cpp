@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace pyt::testing {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(StockInWindowTest, ALineEnteredOnANewBillIsSoldAtTheTill)
     ASSERT_EQ(found.status, CodeLookup::Found);
     EXPECT_EQ(found.product.cName, "胶水");
     EXPECT_EQ(found.product.chensu, 5);
-    EXPECT_DOUBLE_EQ(found.product.danjain, 30);
+    EXPECT_EQ(found.product.danjain, yuan("30"));
 
     // Changing the first line's price from 10 to 12 adds 5 × 2 to the bill.
     page.TabSheet11Show();
@@ -179,6 +180,89 @@ TEST_F(StockInWindowTest, PriceWarningsNameTheOffendingBox)
         w.memberPriceLeft();
         EXPECT_EQ(boxes.lastText(), c.message) << c.vip.toStdString();
     }
+}
+
+TEST_F(StockInWindowTest, DatabaseErrorsAreShownAndThePageStaysUsable)
+{
+    msg::Recorder boxes;
+    StockBillPage page(ctx());
+    page.resize(1000, 600);
+    page.show();
+
+    // A damaged stored number: "新建入库单" says so and opens nothing.
+    db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240305abc')");
+    EXPECT_EQ(page.newBill(), "");
+    EXPECT_EQ(boxes.lastCaption(), "错误：");
+    EXPECT_EQ(boxes.lastText(), "'abc' is not a valid integer value");
+    db().exec("update zibiaoDanHo set DanHo='SA20240305002'");
+    EXPECT_EQ(page.newBill(), "SA20240305003");
+
+    // Another program holds the file: a month click and a lookup say so.
+    boxes.clear();
+    db().exec("pragma busy_timeout=0");
+    TAddnewForm1 w(ctx());
+    Database other;
+    ASSERT_TRUE(other.open(dm().databasePath(), "rova628tqe", true));
+    other.exec("begin exclusive");
+    page.tree()->clickItem(page.tree()->rootItem());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "database is locked");
+    {
+        w.Edit1->setText("WQ010001");
+        w.codeEntered();
+        w.barEdit17->setText("6901234567892");
+        w.barcodeEntered();
+        EXPECT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(boxes.lastText(), "database is locked");
+    }
+    other.exec("rollback");
+    boxes.clear();
+    page.tree()->clickItem(page.tree()->rootItem());
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(page.statusText(3), "库存金额：0");
+}
+
+TEST_F(StockInWindowTest, FiguresBeyondTheirColumnsAreNamedAndNothingIsWritten)
+{
+    // A price of 99999999999999999999 once booked 2e20; a quantity of "1.2.3" said "不能空".
+    const struct
+    {
+        const char *quantity, *price, *message;
+    } cases[] = {
+        {"1", "99999999999999999999", "进货单价不能大于9999999999.99。"},
+        {"1", "nan", "进货单价必须是数字。"},
+        {"99999999999999999999", "2", "进货数量不能大于2147483647。"},
+        {"1.2.3", "2", "进货数量必须是整数。"},
+        {"-3", "2", "进货数量不能小于0。"},
+        {"3", "9999999999.99", "进货金额（进货数量×进货单价）不能大于9999999999.99。"},
+    };
+    for (const auto &c : cases) {
+        msg::Recorder boxes;
+        TAddnewForm1 w(ctx());
+        w.openToAdd("SA20240305001");
+        w.show();
+        w.Edit1->setText("WQ1");
+        w.chooseCategoryNode(0);
+        w.sujiEdit5->setText(c.quantity);
+        w.Edit6->setText(c.price);
+        EXPECT_FALSE(w.addLine()) << c.quantity << " × " << c.price;
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(db().scalar("select count(*) from Sainbin").toInt(), 0);
+        EXPECT_EQ(db().scalar("select count(*) from saozizhongtable").toInt(), 0);
+    }
+    // Leaving the quantity box says what is wrong, "不能空" only when it is empty.
+    msg::Recorder boxes;
+    TAddnewForm1 w(ctx());
+    for (const auto &[typed, message] :
+         {std::pair{"1.2.3", "进货数量必须是整数。"}, std::pair{"", "进货数量不能空"}}) {
+        w.sujiEdit5->setText(typed);
+        w.quantityLeft();
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(message));
+    }
+    // And cannot be typed in the first place.
+    w.sujiEdit5->clear();
+    QTest::keyClicks(w.sujiEdit5, "1.2x3");
+    EXPECT_EQ(w.sujiEdit5->text(), "123");
 }
 
 } // namespace

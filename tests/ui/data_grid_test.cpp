@@ -1,4 +1,5 @@
 #include "common/fixture.h"
+#include "db/money.h"
 #include "db/textfmt.h"
 #include "ui/data_grid.h"
 
@@ -77,7 +78,7 @@ TEST_F(DataGridTest, CellsShowFormatsAndCodeTexts)
     EXPECT_EQ(grid.cellText(0, 3), "批发");
     EXPECT_EQ(grid.cellText(1, 3), "不明");
     EXPECT_EQ(grid.footerText(2), "9.50");
-    grid.setFooterText("name", "毛利：" + numText(9.5) + "元");
+    grid.setFooterText("name", "毛利：" + Money::fromFen(950).toShortString() + "元");
     EXPECT_EQ(grid.footerText("name"), "毛利：9.5元");
 
     grid.selectRow(1);
@@ -193,8 +194,12 @@ TEST(FormatValue, ShopFormats)
 {
     const FormatCase cases[] = {
         {12.5, "0.00", "12.50"},
-        {12.345, "0.00", "12.34"},
+        // Two decimals are money: 四舍五入 on the decimal value, never halves to even.
+        {12.345, "0.00", "12.35"},
         {12.355, "0.00", "12.36"},
+        {8.325, "￥0.00", "￥8.33"},
+        {-0.005, "0.00", "-0.01"},
+        {1209.8688, "0.00", "1209.87"},
         {-3, "￥0.00", "-￥3.00"},
         {3, "￥0.00", "￥3.00"},
         {1234567.5, "#,##0.00", "1,234,567.50"},

@@ -1,3 +1,4 @@
+#include "db/database.h"
 #include "ui/msg.h"
 #include "ui/suggest_list.h"
 
@@ -64,6 +65,22 @@ TEST_F(SuggestListTest, TypingOffersAtMostTenUnderTheEdit)
     edit->clear();
     QTest::keyClicks(edit, " ");
     EXPECT_FALSE(list->isVisible()); // nothing to offer
+}
+
+TEST_F(SuggestListTest, ADatabaseErrorHidesTheListAndSaysSo)
+{
+    QTest::keyClicks(edit, "ab");
+    ASSERT_TRUE(list->isVisible());
+    list->setProvider([](const QString &) -> std::vector<SuggestList::Entry> {
+        throw DbError("database is locked", "select cName from Sainbin");
+    });
+    msg::Recorder boxes;
+    QTest::keyClicks(edit, "c");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(edit->text(), "abc");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.lastCaption(), QStringLiteral("错误："));
+    EXPECT_EQ(boxes.lastText(), "database is locked");
 }
 
 TEST_F(SuggestListTest, DownArrowThenEnterPicksTheFirst)

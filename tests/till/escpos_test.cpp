@@ -1,0 +1,227 @@
+#include "pos/escpos.h"
+#include "pos/receipt.h"
+#include "pos/receipt_printer.h"
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace pyt::testing {
+namespace {
+
+// What a printer made of the bytes: the text lines and the commands it was given.
+struct Printed
+{
+    QStringList lines;
+    int drawerPulses = 0;
+    bool initialised = false;
+    bool chinese = false;
+    bool cut = false;
+};
+
+Printed parse(const QByteArray &b)
+{
+    Printed p;
+    QByteArray text;
+    for (int i = 0; i < b.size();) {
+        const char c = b[i];
+        if (c == '\x1b' && i + 1 < b.size()) {
+            const char cmd = b[i + 1];
+            if (cmd == '@') {
+                p.initialised = true;
+                i += 2;
+            } else if (cmd == 'p') {
+                EXPECT_EQ(b.mid(i + 2, 3), QByteArray("\x00\x19\xfa", 3));
+                ++p.drawerPulses;
+                i += 5;
+            } else if (cmd == 'd') {
+                i += 3;
+            } else {
+                ADD_FAILURE() << "unknown ESC " << int(cmd);
+                return p;
+            }
+        } else if (c == '\x1c' && i + 1 < b.size() && b[i + 1] == '&') {
+            p.chinese = true;
+            i += 2;
+        } else if (c == '\x1d' && i + 1 < b.size() && b[i + 1] == 'V') {
+            p.cut = true;
+            i += (b[i + 2] == 'B' || b[i + 2] == 'A') ? 4 : 3;
+        } else if (c == '\n') {
+            p.lines << fromGb18030(text);
+            text.clear();
+            ++i;
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    EXPECT_TRUE(text.isEmpty());
+    return p;
+}
+
+// A printer on 127.0.0.1: port 9100 when free, another one when a neighbour holds it.
+class Receiver
+{
+public:
+    Receiver()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 9100))
+            m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString destination() const
+    {
+        return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    QByteArray take()
+    {
+        if (!m_server.hasPendingConnections())
+            m_server.waitForNewConnection(3000);
+        QTcpSocket *s = m_server.nextPendingConnection();
+        if (!s)
+            return {};
+        QByteArray all;
+        while (s->state() == QAbstractSocket::ConnectedState || s->bytesAvailable() > 0) {
+            if (s->bytesAvailable() == 0 && !s->waitForReadyRead(1000))
+                break;
+            all += s->readAll();
+        }
+        delete s;
+        return all;
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+QStringList sampleReceipt(const QString &firstName = QStringLiteral("茶杯"))
+{
+    Tprswws footer;
+    footer.wanli = QStringLiteral("小王");
+    footer.heji = QStringLiteral("45");
+    footer.huhao = QStringLiteral("50");
+    footer.bufei = QStringLiteral("5");
+    const ReceiptTexts texts{QStringLiteral("Heyan shop"), QStringLiteral("谢谢惠顾"),
+                             QStringLiteral("5550123"), QStringLiteral("三天内退换")};
+    return receiptLines({firstName + QStringLiteral(";个;2;10;20"),
+                         QStringLiteral("茶壶;个;1;20;20"), QStringLiteral("纸巾;包;2;2.5;5")},
+                        footer, 5, texts, QDateTime(QDate(2026, 3, 5), QTime(9, 7, 30)));
+}
+
+TEST(ThermalReceipt, FiftyEightMillimetreLinesKeepTheColumns)
+{
+    const QStringList expected = {
+        "          HEYAN SHOP",
+        "            ",
+        "机号:001  售货员:小王  3.5 9:7",
+        QString(32, '-'),
+        "商品名称       数量 单价小计",
+        "茶杯           2    10  20",
+        "茶壶           1    20  20",
+        "纸巾           2    2.5 5",
+        QString(32, '-'),
+        "数量:5         合计:    45",
+        "付款:现金               50",
+        "现金找零                5",
+        "  谢谢惠顾",
+        "5550123",
+        "三天内退换",
+    };
+    EXPECT_EQ(thermalLines(sampleReceipt(), 32), expected);
+}
+
+TEST(ThermalReceipt, BytesSentToANetworkPrinterDecodeToTheReceipt)
+{
+    struct Case
+    {
+        ReceiptPaper paper;
+        bool drawerSetting;
+        bool cash;
+        int pulses;
+    };
+    const Case cases[] = {
+        {ReceiptPaper::Thermal58, true, true, 1},
+        {ReceiptPaper::Thermal80, true, true, 1},
+        {ReceiptPaper::Thermal58, false, true, 0},
+        {ReceiptPaper::Thermal58, true, false, 0},
+    };
+    const QStringList a4 = sampleReceipt();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.paper) * 10 + c.drawerSetting * 2 + c.cash);
+        Receiver receiver;
+        ThermalReceiptPrinter printer({c.paper, receiver.destination(), c.drawerSetting});
+        ASSERT_TRUE(printer.print(a4, c.cash)) << printer.lastError().toStdString();
+        const Printed p = parse(receiver.take());
+        EXPECT_TRUE(p.initialised);
+        EXPECT_TRUE(p.chinese);
+        EXPECT_TRUE(p.cut);
+        EXPECT_EQ(p.drawerPulses, c.pulses);
+        const int width = receiptChars(c.paper);
+        ASSERT_EQ(p.lines.size(), a4.size());
+        EXPECT_EQ(p.lines, thermalLines(a4, width));
+        // Every field of an A4 line is found, in order, in the printed line.
+        for (int i = 0; i < a4.size(); ++i) {
+            EXPECT_LE(printWidth(p.lines[i]), width) << i;
+            if (!a4[i].contains(';') || a4[i].count('-') == a4[i].size())
+                continue;
+            int from = 0;
+            for (const QString &field : a4[i].split(';').mid(0, 4)) {
+                const int at = p.lines[i].indexOf(field, from);
+                EXPECT_GE(at, from) << p.lines[i].toStdString() << " / " << field.toStdString();
+                from = at + field.size();
+            }
+        }
+    }
+}
+
+TEST(ThermalReceipt, LongNameWrapsWithinThePaper)
+{
+    const QString name = QString("高级") + QString(38, 'x'); // 40 characters
+    const QStringList lines = thermalLines(sampleReceipt(name), 32);
+    int at = lines.indexOf(QRegularExpression("^高级x+ +2 +10 +20$"));
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    QString rebuilt = lines[at].section(' ', 0, 0);
+    while (++at < lines.size() && !lines[at].startsWith("茶壶"))
+        rebuilt += lines[at];
+    EXPECT_EQ(rebuilt, name);
+    for (const QString &l : lines)
+        EXPECT_LE(printWidth(l), 32) << l.toStdString();
+}
+
+TEST(ThermalReceipt, UnreachablePrinterFailsAndTheReprintWorksLater)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString dead = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    ThermalReceiptPrinter offline({ReceiptPaper::Thermal58, dead, true});
+    EXPECT_FALSE(offline.print(sampleReceipt(), true));
+    EXPECT_FALSE(offline.lastError().isEmpty());
+    EXPECT_TRUE(offline.hasLast());
+
+    Receiver receiver;
+    ThermalReceiptPrinter back({ReceiptPaper::Thermal58, receiver.destination(), true});
+    EXPECT_FALSE(back.reprint()); // nothing printed yet
+    back.print(sampleReceipt(), true);
+    receiver.take();
+    ASSERT_TRUE(back.reprint());
+    const Printed again = parse(receiver.take());
+    EXPECT_EQ(again.drawerPulses, 0);
+    EXPECT_EQ(again.lines, thermalLines(sampleReceipt(), 32));
+
+    ASSERT_TRUE(back.openDrawer());
+    const Printed drawer = parse(receiver.take());
+    EXPECT_EQ(drawer.drawerPulses, 1);
+    EXPECT_TRUE(drawer.lines.isEmpty());
+}
+
+TEST(ThermalReceipt, Gb18030RoundTrip)
+{
+    const QString text = QStringLiteral("￥12.50 茶杯 𠀀");
+    const QByteArray bytes = toGb18030(text);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xa3\xa4")); // ￥ in GB18030
+    EXPECT_EQ(fromGb18030(bytes), text);
+}
+
+} // namespace
+} // namespace pyt::testing
