@@ -82,6 +82,10 @@ bool copyPages(Database &source, Database &target, const BackupJob &job,
     int rc = SQLITE_OK;
     while (!cancel) {
         rc = sqlite3_backup_step(backup, job.pagesPerStep);
+        if (job.copied) {
+            const int total = sqlite3_backup_pagecount(backup);
+            job.copied(total - sqlite3_backup_remaining(backup), total);
+        }
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
@@ -158,8 +162,11 @@ bool copyDatabase(const BackupJob &job, const std::atomic<bool> &cancel)
         else
             copied = copyPages(source, target, job, cancel, &error);
     }
-    if (copied && !cancel)
+    if (copied && !cancel) {
+        if (job.checking)
+            job.checking();
         copied = checkCopy(part, job.key, cancel, &error);
+    }
     if (copied && !cancel) {
         QFile::remove(job.backupFile);
         copied = QFile::rename(part, job.backupFile);
@@ -198,6 +205,14 @@ BackupOutcome BackupRunner::start(const QString &backupRoot, const QDateTime &wh
         return out;
     }
     BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep};
+    job.copied = [this](int done, int total) {
+        m_pagesTotal = total;
+        m_pagesDone = done;
+    };
+    job.checking = [this] { m_checking = true; };
+    m_pagesDone = 0;
+    m_pagesTotal = 0;
+    m_checking = false;
     m_running = true;
     m_lastOk = false;
     m_cancel = false;
@@ -225,6 +240,16 @@ BackupOutcome BackupRunner::start(const QString &backupRoot, const QDateTime &wh
     });
     out.kind = BackupOutcome::Kind::Started;
     return out;
+}
+
+BackupProgress BackupRunner::progress() const
+{
+    BackupProgress p;
+    p.running = m_running;
+    p.checking = m_checking;
+    p.pagesDone = m_pagesDone;
+    p.pagesTotal = m_pagesTotal;
+    return p;
 }
 
 void BackupRunner::setNotice(std::function<void(const QString &)> notice)

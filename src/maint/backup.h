@@ -37,6 +37,18 @@ struct BackupJob
     int pagesPerStep = 256;
     // Older copies the list let go of, deleted by the worker before it copies.
     QStringList dropped;
+    // Told on the worker thread: pages copied of all pages, then the check of the copy.
+    std::function<void(int done, int total)> copied;
+    std::function<void()> checking;
+};
+
+// How far the copy under way is, for a progress window.
+struct BackupProgress
+{
+    bool running = false;
+    bool checking = false; // the pages are copied, the copy is being checked
+    int pagesDone = 0;
+    int pagesTotal = 0;
 };
 
 // Copies the database through a connection of its own with SQLite's online backup, a few pages
@@ -63,6 +75,10 @@ public:
     // Waits for the copy under way; true when the last copy ended checked and named.
     bool wait();
     bool running() const { return m_running; }
+    BackupProgress progress() const;
+    // Stops the copy under way as closing does: no half copy is left, its name stays listed and
+    // the next sale of the hour tries again.
+    void cancel() { m_cancel = true; }
     // Pages copied between two pauses (small in tests, to copy in many steps).
     void setPagesPerStep(int pages) { m_pagesPerStep = pages; }
     // Called on the worker thread with the message for the user ("备份文件出错:…").
@@ -76,6 +92,9 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_lastOk{false};
+    std::atomic<bool> m_checking{false};
+    std::atomic<int> m_pagesDone{0};
+    std::atomic<int> m_pagesTotal{0};
     int m_pagesPerStep = BackupJob().pagesPerStep;
     mutable std::mutex m_noticeLock;
     std::function<void(const QString &)> m_notice;
