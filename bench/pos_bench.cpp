@@ -96,8 +96,9 @@ void postTenLines(benchmark::State &state)
 }
 BENCHMARK(postTenLines)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The same rows written as plain statements with their values in the text, one transaction.
-void plainTenLines(benchmark::State &state)
+// The floor: the same rows written by prepared statements with bound values, one transaction,
+// nothing read back and nothing checked.
+void boundTenLines(benchmark::State &state)
 {
     Till till(1000, true);
     Database &db = till.db();
@@ -106,47 +107,47 @@ void plainTenLines(benchmark::State &state)
         till.fillBasket(10);
         const std::vector<BasketLine> lines = SaleBasket(db).lines();
         state.ResumeTiming();
-        db.exec("begin");
+        Transaction tx(db);
+        Statement sold(db, "insert into OutSainbin (SainbinID,cbiho,cName,cxinho,barcode,danwei,"
+                           "DanHo,feilu,CAHO,OutDanHo,danjain,chensu,sabenjian,cExOutdate,wanlin,"
+                           "catypeid,catypepaid,bianma,cinpujian,candi,cinputdate,cXiaotype,"
+                           "bifajian,mindanjain,mandanjain,YesDenLuMi) values "
+                           "(?,?,?,'-',?,?,?,100,'-','OA20260001',?,?,?,?,'Admin',0,0,'QJS',?,'-',"
+                           "?,0,0,0,0,'晓舟')");
+        Statement stock(db, "UpDate Sainbin set chensu=chensu-? where ID=?");
         for (const BasketLine &l : lines) {
-            db.exec(
-                QString("insert into OutSainbin (SainbinID,cbiho,cName,cxinho,barcode,danwei,"
-                        "DanHo,feilu,CAHO,OutDanHo,danjain,chensu,sabenjian,cExOutdate,wanlin,"
-                        "catypeid,catypepaid,bianma,cinpujian,candi,cinputdate,cXiaotype,"
-                        "bifajian,mindanjain,mandanjain,YesDenLuMi) values (%1,'%2','%3','-',"
-                        "'%4','%5','%6',100,'-','OA20260001',%7,%8,%9,'%10','Admin',0,0,'QJS',"
-                        "%11,'-','%10',0,0,0,0,'晓舟')")
-                    .arg(l.SainbinID)
-                    .arg(l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo, l.saofei.toShortString())
-                    .arg(l.chensu)
-                    .arg((l.cinpujian * l.chensu).toShortString(), l.cExOutdate,
-                         l.cinpujian.toShortString()));
-            db.exec(QString("UpDate Sainbin set chensu=chensu-%1 where ID=%2")
-                        .arg(l.chensu)
-                        .arg(l.SainbinID));
+            sold.reset();
+            sold.bindAll({l.SainbinID, l.cbiho, l.cName, l.barcode, l.danwei, l.DanHo,
+                          l.saofei.toSql(), l.chensu, (l.cinpujian * l.chensu).toSql(),
+                          l.cExOutdate, l.cinpujian.toSql(), l.cExOutdate});
+            sold.exec();
+            stock.reset();
+            stock.bindAll({l.chensu, l.SainbinID});
+            stock.exec();
         }
         const QString when = nowText();
-        db.exec(QString("INSERT INTO Outdan (outDanHo,cExOutdate,sabenjian,yujiaojain,sidanjain,"
-                        "cuilu,feilu,CAHO,wanlin,YesDenLuMi,adder,ccName,cXiaotype,bazu) VALUES("
-                        "'OA20260001','%1',50,100,100,0,100,'-','Admin','晓舟','-','-',0,'-')")
-                    .arg(when));
-        db.exec(QString("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,"
-                        "cExOutdate,saoziOption,sztype,YesDenLuMi,wanlin,danwei,adder,ccName,"
-                        "cXiaotype,bazu) VALUES('-','OA2026%1',100,0,'%2','售货收入',50,'晓舟',"
-                        "'Admin','-','-','-',0,'-')")
-                    .arg(when.right(8), when));
-        db.exec(QString("insert into yaingong(cbiho,outDanHo,ximu,liyun,danjain,yujiaojain,benjain,"
-                        "sidanjain,bazu,jeiDate,wili)values ('Admin','OA20260001','出售一批商品',"
-                        "50,100,100,50,100,'出售一批商品','%1','Admin')")
-                    .arg(when));
+        db.exec("INSERT INTO Outdan (outDanHo,cExOutdate,sabenjian,yujiaojain,sidanjain,cuilu,"
+                "feilu,CAHO,wanlin,YesDenLuMi,adder,ccName,cXiaotype,bazu) VALUES("
+                "'OA20260001',?,50,100,100,0,100,'-','Admin','晓舟','-','-',0,'-')",
+                {when});
+        db.exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,cExOutdate,"
+                "saoziOption,sztype,YesDenLuMi,wanlin,danwei,adder,ccName,cXiaotype,bazu) "
+                "VALUES('-',?,100,0,?,'售货收入',50,'晓舟','Admin','-','-','-',0,'-')",
+                {"OA2026" + when.right(8), when});
+        db.exec("insert into yaingong(cbiho,outDanHo,ximu,liyun,danjain,yujiaojain,benjain,"
+                "sidanjain,bazu,jeiDate,wili) values ('Admin','OA20260001','出售一批商品',50,100,"
+                "100,50,100,'出售一批商品',?,'Admin')",
+                {when});
         db.exec("delete from LinSainbin");
-        db.exec("commit");
+        tx.commit();
     }
 }
-BENCHMARK(plainTenLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(boundTenLines)->Unit(benchmark::kMicrosecond);
 
 [[maybe_unused]] const bool kRatios = [] {
     addRatio("enter code: 100,000 products / 1,000 products", "enterCode/100000", "enterCode/1000");
-    addRatio("post 10 lines / same rows as plain statements", "postTenLines/1", "plainTenLines");
+    addRatio("post 10 lines / the same rows by bound statements", "postTenLines/1",
+             "boundTenLines");
     addRatio("post 10 lines: keyed / unkeyed database", "postTenLines/1", "postTenLines/0");
     return true;
 }();

@@ -6,6 +6,7 @@
 #include "app/reader_buffer.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "stock/name_index.h"
 #include "ui/chinese.h"
 #include "ui/guarded_application.h"
 #include "ui/msg.h"
@@ -17,6 +18,7 @@
 #include <QFont>
 #include <QLocalSocket>
 #include <QScreen>
+#include <QTimer>
 #include <cstring>
 
 namespace {
@@ -120,5 +122,13 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
+    // The product names go into memory while the login dialog waits, not at the first keystroke.
+    QTimer::singleShot(300, &mainForm, [&dataModule] {
+        try {
+            dataModule.db().extension<pyt::NameIndex>().load();
+        } catch (const pyt::DbError &e) {
+            dataModule.logError(e.message());
+        }
+    });
     return QApplication::exec();
 }

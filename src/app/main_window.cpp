@@ -126,7 +126,8 @@ TmainForm5::TmainForm5(AppContext &ctx, const Registry &registry, QWidget *paren
     m_ctx.checkRight = [this](qint64 right) { return rightsCheck(m_ctx, right, this); };
     m_ctx.loginChanged = [this] { updateCaption(); };
     m_ctx.settingsChanged = [this] { reloadSettings(); };
-    m_backup = [this] { runBackup(m_ctx, this); };
+    // An employee's card read here starts the backup by hand: its progress is shown.
+    m_backup = [this] { runBackupShown(m_ctx, this); };
 
     m_pages = new QStackedWidget(this);
     m_sectionPage[Price] = m_pages->addWidget(makePage(QStringLiteral("报价")));

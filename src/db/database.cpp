@@ -249,6 +249,10 @@ bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
 
 void Database::close()
 {
+    // Extensions may still use the connection (or wait for a worker) while they go.
+    std::map<std::type_index, std::unique_ptr<DatabaseExtension>> extensions;
+    extensions.swap(m_extensions);
+    extensions.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

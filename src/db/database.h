@@ -5,7 +5,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <typeindex>
 #include <vector>
 
 struct sqlite3;
@@ -27,6 +30,14 @@ private:
 };
 
 class Database;
+
+// Something that lives as long as the connection stays open: an in-memory index over its rows,
+// the worker that copies its file. Made on first use, dropped when the connection closes.
+class DatabaseExtension
+{
+public:
+    virtual ~DatabaseExtension() = default;
+};
 
 // One prepared statement; values are bound by position (1-based), never written into the text.
 class Statement
@@ -116,8 +127,18 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // The connection's extension of a kind (a DatabaseExtension made from the connection).
+    template <class T> T &extension()
+    {
+        std::unique_ptr<DatabaseExtension> &slot = m_extensions[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_unique<T>(*this);
+        return static_cast<T &>(*slot);
+    }
+
 private:
     friend class Statement;
+    std::map<std::type_index, std::unique_ptr<DatabaseExtension>> m_extensions;
     sqlite3 *m_db = nullptr;
     QString m_path;
     QByteArray m_key;

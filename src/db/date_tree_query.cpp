@@ -1,5 +1,7 @@
 #include "db/date_tree_query.h"
 
+#include "db/period.h"
+
 #include <QDebug>
 
 namespace pyt {
@@ -36,41 +38,36 @@ DateTreeQuery::DateTreeQuery(Database &db, DateTreeSource source)
 {
 }
 
-QString DateTreeQuery::groupedSql() const
+QString DateTreeQuery::treeSql() const
 {
     const QString &d = m_source.dateColumn;
     QStringList cols;
-    QStringList keys;
-    if (!m_source.groupColumn.isEmpty()) {
+    if (!m_source.groupColumn.isEmpty())
         cols << m_source.groupColumn;
-        keys << m_source.groupColumn;
-    }
-    cols << QStringLiteral("strftime('%Y', %1)").arg(d)
-         << QStringLiteral("strftime('%m', %1)").arg(d)
-         << (m_source.days ? QStringLiteral("strftime('%d', %1)").arg(d) : QStringLiteral("0"));
-    keys << QStringLiteral("strftime('%Y', %1)").arg(d)
-         << QStringLiteral("strftime('%m', %1)").arg(d);
-    if (m_source.days)
-        keys << QStringLiteral("strftime('%d', %1)").arg(d);
-    if (!m_source.billColumn.isEmpty()) {
+    // Dates stored as numbers are Julian days to strftime; texts are read as stored.
+    cols << QStringLiteral("case when typeof(%1) in ('integer','real') then "
+                           "strftime('%Y-%m-%d', %1) else %1 end")
+                .arg(d);
+    if (!m_source.billColumn.isEmpty())
         cols << m_source.billColumn;
-        keys << m_source.billColumn;
-    }
-    QString sql = QStringLiteral("select %1, min(%2) from %3 where %2 is not null")
-                      .arg(cols.join(QLatin1Char(',')), d, m_source.table);
+    QString sql = QStringLiteral("select %1 from %2 where %3 is not null")
+                      .arg(cols.join(QLatin1Char(',')), m_source.table, d);
     if (!m_source.where.isEmpty())
         sql += QStringLiteral(" and (%1)").arg(m_source.where);
-    sql += QStringLiteral(" group by %1 order by ").arg(keys.join(QLatin1Char(',')));
+    sql += QStringLiteral(" order by ");
     if (!m_source.groupColumn.isEmpty())
         sql += m_source.groupColumn + QLatin1Char(',');
-    sql += QStringLiteral("min(%1)").arg(d);
-    return sql;
+    return sql + d;
 }
 
 namespace {
 
 DateTreeNode &childFor(DateTreeNode &parent, DateTreeKey key, const QString &text)
 {
+    // Rows come in date order: the node wanted is nearly always the last one made.
+    if (!parent.children.empty() && parent.children.back().key.level == key.level &&
+        parent.children.back().text == text)
+        return parent.children.back();
     for (DateTreeNode &c : parent.children)
         if (c.key.level == key.level && c.text == text)
             return c;
@@ -78,55 +75,76 @@ DateTreeNode &childFor(DateTreeNode &parent, DateTreeKey key, const QString &tex
     return parent.children.back();
 }
 
+int digits(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// The day a stored date starts with ("yyyy-mm-dd…"), as the period conditions read it.
+bool dayOf(const QString &text, DateTreeKey &key)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    key.year = digits(text, 0, 4);
+    key.month = digits(text, 5, 2);
+    key.day = digits(text, 8, 2);
+    return key.year > 0 && key.month >= 1 && key.month <= 12 && key.day >= 1 && key.day <= 31;
+}
+
 } // namespace
 
 DateTreeNode DateTreeQuery::build(const QString &rootText) const
 {
     DateTreeNode root{DateTreeKey{}, rootText, {}};
-    std::vector<QVariantList> rows;
-    try {
-        rows = m_db.rows(groupedSql(), m_source.params);
-    } catch (const DbError &e) {
-        qWarning().noquote() << "date tree:" << e.message();
-        return root;
-    }
     const bool grouped = !m_source.groupColumn.isEmpty();
     const bool billed = !m_source.billColumn.isEmpty();
-    for (const QVariantList &row : rows) {
-        int c = 0;
-        DateTreeKey key;
-        DateTreeNode *at = &root;
-        if (grouped) {
-            key.level = DateTreeKey::Group;
-            key.group = row[c++];
-            const QString text =
-                m_source.groupText ? m_source.groupText(key.group) : key.group.toString();
-            at = &childFor(*at, key, text);
+    try {
+        Statement rows(m_db, treeSql());
+        rows.bindAll(m_source.params);
+        while (rows.step()) {
+            int c = 0;
+            DateTreeKey key;
+            DateTreeNode *at = &root;
+            if (grouped) {
+                key.level = DateTreeKey::Group;
+                key.group = rows.value(c++);
+                const QString text =
+                    m_source.groupText ? m_source.groupText(key.group) : key.group.toString();
+                at = &childFor(*at, key, text);
+            }
+            if (!dayOf(rows.text(c++), key))
+                continue; // not a date: nowhere to place it
+            DateTreeKey yearKey = key;
+            yearKey.level = DateTreeKey::Year;
+            yearKey.month = yearKey.day = 0;
+            at = &childFor(*at, yearKey, QString::number(key.year));
+            DateTreeKey monthKey = key;
+            monthKey.level = DateTreeKey::Month;
+            monthKey.day = 0;
+            at = &childFor(*at, monthKey, monthNodeText(key.month));
+            if (m_source.days) {
+                DateTreeKey dayKey = key;
+                dayKey.level = DateTreeKey::Day;
+                at = &childFor(*at, dayKey, dayNodeText(key.day));
+            } else {
+                key.day = 0;
+            }
+            if (billed && !rows.isNull(c)) {
+                key.level = DateTreeKey::Bill;
+                key.bill = rows.text(c);
+                childFor(*at, key, key.bill);
+            }
         }
-        bool ok = false;
-        key.year = row[c++].toInt(&ok);
-        key.month = row[c++].toInt();
-        key.day = row[c++].toInt();
-        if (!ok || key.year <= 0 || key.month <= 0)
-            continue; // not a date: nowhere to place it
-        DateTreeKey yearKey = key;
-        yearKey.level = DateTreeKey::Year;
-        yearKey.month = yearKey.day = 0;
-        at = &childFor(*at, yearKey, QString::number(key.year));
-        DateTreeKey monthKey = key;
-        monthKey.level = DateTreeKey::Month;
-        monthKey.day = 0;
-        at = &childFor(*at, monthKey, monthNodeText(key.month));
-        if (m_source.days) {
-            DateTreeKey dayKey = key;
-            dayKey.level = DateTreeKey::Day;
-            at = &childFor(*at, dayKey, dayNodeText(key.day));
-        }
-        if (billed && !row[c].isNull()) {
-            key.level = DateTreeKey::Bill;
-            key.bill = row[c].toString();
-            at = &childFor(*at, key, key.bill);
-        }
+    } catch (const DbError &e) {
+        qWarning().noquote() << "date tree:" << e.message();
+        return {DateTreeKey{}, rootText, {}};
     }
     return root;
 }
@@ -148,17 +166,18 @@ QString DateTreeQuery::condition(const DateTreeKey &key, QVariantList &params) c
     case DateTreeKey::Group:
         break;
     case DateTreeKey::Year:
-        parts << QStringLiteral("strftime('%Y', %1)=?").arg(d);
-        params << key.yearText();
-        break;
     case DateTreeKey::Month:
-        parts << QStringLiteral("strftime('%Y%m', %1)=?").arg(d);
-        params << key.yearMonthText();
+    case DateTreeKey::Day: {
+        const PeriodKind kind = key.level == DateTreeKey::Year    ? PeriodKind::Year
+                                : key.level == DateTreeKey::Month ? PeriodKind::Month
+                                                                  : PeriodKind::Day;
+        const bool numbers =
+            holdsNumberDates(m_db, m_source.table, d, m_source.where, m_source.params);
+        const SqlCondition period = periodCondition(d, kind, key.year, key.month, key.day, numbers);
+        parts << period.sql;
+        params << period.params;
         break;
-    case DateTreeKey::Day:
-        parts << QStringLiteral("strftime('%Y-%m-%d', %1)=?").arg(d);
-        params << key.dateText();
-        break;
+    }
     case DateTreeKey::Bill:
         parts << m_source.billColumn + QStringLiteral("=?");
         params << key.bill;

@@ -51,8 +51,9 @@ struct DateTreeNode
     std::vector<DateTreeNode> children;
 };
 
-// Builds the tree from one grouped statement (distinct group, year, month, day, bill) rather than
-// from every row. Nodes come in date order, as the bills were made.
+// Builds the tree from one statement over the rows (group, date, bill). Years, months and days are
+// read from the stored date as the period conditions read it, so every node lists rows. Nodes
+// come in date order, as the bills were made.
 class DateTreeQuery
 {
 public:
@@ -65,8 +66,9 @@ public:
     // values appended to `params`; joins the source's own where clause.
     QString condition(const DateTreeKey &key, QVariantList &params) const;
 
-    // The grouped statement build() runs (for tests and for pages that want it).
-    QString groupedSql() const;
+    // The statement build() reads: group, date and bill of every row, in group and date order
+    // (an index on the date, after the where's equalities, gives that order without sorting).
+    QString treeSql() const;
 
     const DateTreeSource &source() const { return m_source; }
 

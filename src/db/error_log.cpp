@@ -4,10 +4,15 @@
 
 #include <QFile>
 
+#include <mutex>
+
 namespace pyt {
 
 void appendErrorLog(const QString &path, const QString &message)
 {
+    // The backup worker writes here too.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     try {
         QFile file(path);
         if (!file.open(QIODevice::Append | QIODevice::WriteOnly))

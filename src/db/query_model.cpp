@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace pyt {
 
 namespace {
@@ -22,19 +24,43 @@ QString quoted(const QString &name)
            QLatin1Char('"');
 }
 
+// "select <aggregates> from ..." over the rows of a statement. A plain "select * from ..." gets
+// its aggregates in place of the star: summed over a subquery, SQLite reads every column and
+// cannot answer from an index that holds the summed ones.
+QString aggregateOver(const QString &statement, const QString &aggregates)
+{
+    static const QRegularExpression plain(QStringLiteral("^select\\s+\\*\\s+from\\s+(\\w+)"
+                                                         "(\\s+where\\s.*)?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reshaping(
+        QStringLiteral("\\b(group|limit|union|intersect|except|having|window)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch one = plain.match(statement);
+    if (one.hasMatch() && !reshaping.match(one.captured(2)).hasMatch())
+        return QStringLiteral("select %1 from %2%3")
+            .arg(aggregates, one.captured(1), one.captured(2));
+    return QStringLiteral("select %1 from (%2)").arg(aggregates, statement);
+}
+
 } // namespace
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
-bool QueryModel::setQuery(const QString &sql, const QVariantList &params)
+bool QueryModel::setQuery(const QString &sql, const QVariantList &params, const Totals &totals)
 {
     m_sql = trimmedStatement(sql);
+    m_totals = totals;
+    m_totals.sql = trimmedStatement(totals.sql);
     m_params = params;
     return run();
 }
 
 bool QueryModel::refresh()
 {
+    // Totals known at the time of setQuery may no longer hold: they are read again.
+    m_totals.known.clear();
+    m_totals.rows.reset();
     return run();
 }
 
@@ -42,6 +68,7 @@ void QueryModel::clear()
 {
     beginResetModel();
     m_sql.clear();
+    m_totals = {};
     m_params.clear();
     m_error.clear();
     m_fields.clear();
@@ -156,19 +183,31 @@ std::vector<double> QueryModel::sums(const QStringList &fields) const
     if (fields.isEmpty() || !isActive())
         return out;
     QStringList parts;
-    for (const QString &f : fields) {
+    std::vector<size_t> read; // the places of the sums the statement gives
+    for (size_t k = 0; k < size_t(fields.size()); ++k) {
+        const QString &f = fields[qsizetype(k)];
+        const auto known =
+            std::find_if(m_totals.known.begin(), m_totals.known.end(), [&f](const auto &kv) {
+                return kv.first.compare(f, Qt::CaseInsensitive) == 0;
+            });
+        if (known != m_totals.known.end()) {
+            out[k] = known->second;
+            continue;
+        }
         const int i = fieldIndex(f);
         // Summed in whole hundredths: money columns add up to the fen, not to a double's drift.
         parts << (i < 0 ? QStringLiteral("0")
                         : QStringLiteral("total(%1)/100.0").arg(fenSql(quoted(m_fields[i]))));
+        read.push_back(k);
     }
+    if (read.empty())
+        return out;
     try {
-        const auto rows = m_db.rows(
-            QStringLiteral("select %1 from (%2)").arg(parts.join(QLatin1Char(',')), m_sql),
-            m_params);
+        const auto rows =
+            m_db.rows(aggregateOver(totalsStatement(), parts.join(QLatin1Char(','))), m_params);
         if (!rows.empty())
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] = rows.front()[int(i)].toDouble();
+            for (size_t i = 0; i < read.size(); ++i)
+                out[read[i]] = rows.front()[int(i)].toDouble();
     } catch (const DbError &e) {
         qWarning().noquote() << "sum failed:" << e.message();
     }
@@ -184,8 +223,10 @@ qint64 QueryModel::totalRows() const
 {
     if (!isActive())
         return 0;
+    if (m_totals.rows)
+        return *m_totals.rows;
     try {
-        return m_db.scalar(QStringLiteral("select count(*) from (%1)").arg(m_sql), m_params)
+        return m_db.scalar(aggregateOver(totalsStatement(), QStringLiteral("count(*)")), m_params)
             .toLongLong();
     } catch (const DbError &) {
         return m_rows.size();

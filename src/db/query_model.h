@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace pyt {
@@ -19,8 +21,21 @@ class QueryModel : public QAbstractTableModel
 public:
     explicit QueryModel(Database &db, QObject *parent = nullptr);
 
+    // How the footer totals of a statement are read.
+    struct Totals
+    {
+        Totals(QString statement = {}) : sql(std::move(statement)) {}
+        // The same rows with the same values in a form the planner sums faster (an index that
+        // holds the figures); sums and counts read it instead of the statement.
+        QString sql;
+        // Sums already known (read together elsewhere), by field, case-blind, and the row count;
+        // refresh() forgets them.
+        std::map<QString, double> known;
+        std::optional<qint64> rows;
+    };
+
     // Runs a statement; values are bound by position. Errors leave the model empty (see lastError).
-    bool setQuery(const QString &sql, const QVariantList &params = {});
+    bool setQuery(const QString &sql, const QVariantList &params = {}, const Totals &totals = {});
     // Runs the current statement again (after the tables changed).
     bool refresh();
     // Forgets the statement: no rows, no fields.
@@ -72,7 +87,10 @@ private:
     void fetchPage();
 
     Database &m_db;
+    QString totalsStatement() const { return m_totals.sql.isEmpty() ? m_sql : m_totals.sql; }
+
     QString m_sql;
+    Totals m_totals;
     QVariantList m_params;
     QString m_error;
     QStringList m_fields;

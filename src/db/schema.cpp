@@ -5,6 +5,7 @@
 #include "db/schema.h"
 
 #include "db/database.h"
+#include "db/page_indexes.h"
 #include "db/sale_day_totals.h"
 #include "db/schema_returns.h"
 #include "db/schema_tables.h"
@@ -230,6 +231,7 @@ void createTables(Database &db)
     createSaleDayTotals(db);
     createReturnTables(db);
     upgradeShiftCounts(db);
+    createPageIndexes(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -255,6 +257,7 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
         return db.columnExists(table, QStringLiteral("*"));
     };
     UpgradeRun steps;
+    QStringList added; // "table.column" of the columns the steps add
 
     // 1: the second category table, created whole with its seed row when missing.
     if (!hasTable(QStringLiteral("Saintype"))) {
@@ -266,10 +269,12 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
     for (const Upgrade &u : kUpgrades) {
         const QString table = QString::fromLatin1(u.table);
         const QString column = QString::fromLatin1(u.column);
-        if (hasTable(table) && !db.columnExists(table, column))
+        if (hasTable(table) && !db.columnExists(table, column)) {
+            added << table + QLatin1Char('.') + column;
             steps.add(QStringLiteral("增加字段 %1.%2").arg(table, column), [&db, table, u] {
                 db.addColumn(table, QString::fromLatin1(u.definition), QString::fromLatin1(u.fill));
             });
+        }
     }
 
     // 43: the category code; row 1 becomes the root of the tree whatever it held before.
@@ -296,6 +301,12 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
     // 46: the end-of-shift cash counts.
     if (!hasTable(QStringLiteral("jiaoban")))
         steps.add(QStringLiteral("建立交班表"), [&db] { upgradeShiftCounts(db); });
+    // 47: what the stock-in, category and ledger pages need on a big shop.
+    const auto planned = [&added](const QString &table, const QString &column) {
+        return added.contains(table + QLatin1Char('.') + column, Qt::CaseInsensitive);
+    };
+    if (pageIndexesMissing(db, planned))
+        steps.add(QStringLiteral("建立页面索引"), [&db] { createPageIndexes(db); });
 
     return steps.run(db, progress);
 }

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/money.h"
+#include "db/query_model.h"
 
 #include <QString>
 #include <QVariantList>
@@ -34,6 +35,7 @@ struct LedgerQuery
 {
     QString sql;
     QVariantList params;
+    QueryModel::Totals totals; // how the grid's footer gets its sums
 };
 
 // The shop's book `saozizhongtable` as the ledger page reads it.
@@ -50,9 +52,10 @@ public:
     // The tree's name of a code: the first list entry with it, "-" when none.
     static QString typeName(const std::vector<std::pair<QString, int>> &types, int code);
 
-    // Replaces every stock-value entry (code 100) with one per stock-in bill that still has
-    // stock; the delete and the inserts commit together, so a failure keeps the old entries.
-    // Returns the number of entries written.
+    // Brings the stock-value entries (code 100, one per stock-in bill that still has stock) up
+    // to date: all of them at the first showing, afterwards those of the bills whose stock
+    // changed (see StockValueEntries). Deletes and inserts commit together, so a failure keeps
+    // the old entries. Returns the number of entries written.
     int refreshStockValue();
 
     // The tree, built from grouped queries: root "收入和支出", "收入情况", "支出情况", types,
@@ -60,7 +63,7 @@ public:
     LedgerTreeNode buildTree();
 
     // The entries of a node.
-    static LedgerQuery nodeQuery(const LedgerNodeKey &key);
+    LedgerQuery nodeQuery(const LedgerNodeKey &key);
     // Income less expense over a node's entries, summed in whole fen.
     Money balance(const LedgerNodeKey &key);
 

@@ -146,8 +146,8 @@ void LedgerPage::saoziTreeView3Click()
         saoziTreeView3->setCurrentItem(item);
     }
     const LedgerNodeKey key = keyOf(item);
-    const LedgerQuery q = Ledger::nodeQuery(key);
-    saozidbgrid1->setQuery(m_ctx.db(), q.sql, q.params);
+    const LedgerQuery q = Ledger(m_ctx.db()).nodeQuery(key);
+    saozidbgrid1->setQuery(m_ctx.db(), q.sql, q.params, q.totals);
     const Money balance = saozidbgrid1->footerMoney(QStringLiteral("saorufei")) -
                           saozidbgrid1->footerMoney(QStringLiteral("zizufei"));
     saozidbgrid1->setFooterText(QStringLiteral("saoziOption"), balanceText(balance));

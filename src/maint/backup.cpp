@@ -1,13 +1,17 @@
 #include "maint/backup.h"
 
-#include "db/database.h"
 #include "db/error_log.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
 
 namespace pyt {
 
@@ -32,42 +36,94 @@ QString failureText(const QString &file, const QString &folder)
            QStringLiteral("盘?");
 }
 
-// Copies through a temporary file that is flushed before it takes the final name, so a copy
-// cut short never looks like a backup.
-bool copyFlushed(const QString &source, const QString &target, QString *error)
+// The list of the four newest copies with this hour's name added once (a copy of this hour that
+// failed earlier is not listed twice). The copies it lets go of go into `dropped`. The list is a
+// few lines written in place, with no wait for the disk. False when it cannot be read or written.
+bool updateList(const QString &folder, const QString &backupFile, QStringList *dropped)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
-            out.cancelWriting();
+    const QString listPath = folder + kListName;
+    QStringList names;
+    QFile listFile(listPath);
+    if (listFile.exists()) {
+        if (!listFile.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        const QString text = QString::fromUtf8(listFile.readAll());
+        listFile.close();
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                names << line.trimmed();
     }
-    if (!out.commit()) {
-        *error = out.errorString();
+    if (!names.contains(backupFile))
+        names << backupFile;
+    while (names.size() >= 5)
+        *dropped << names.takeFirst();
+    QFile save(listPath);
+    const QByteArray text = (names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    return save.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
+           save.write(text) == text.size() && save.flush();
+}
+
+bool fail(const BackupJob &job, const QString &why)
+{
+    appendErrorLog(job.errorLogPath, QStringLiteral("备份文件复制失败:") + job.backupFile +
+                                         QStringLiteral(" ") + why);
+    return false;
+}
+
+// Runs the online backup step by step; between steps the source is free for the till.
+bool copyPages(Database &source, Database &target, const BackupJob &job,
+               const std::atomic<bool> &cancel, QString *error)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(target.handle()));
         return false;
     }
-    if (QFileInfo(target).size() != in.size()) {
-        *error = QStringLiteral("size differs");
+    int rc = SQLITE_OK;
+    while (!cancel) {
+        rc = sqlite3_backup_step(backup, job.pagesPerStep);
+        if (job.copied) {
+            const int total = sqlite3_backup_pagecount(backup);
+            job.copied(total - sqlite3_backup_remaining(backup), total);
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        // A short pause leaves the disk to the till's commit, if one is waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(rc == SQLITE_OK ? 1 : 20));
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE && !cancel)
+        return true;
+    *error = cancel ? QStringLiteral("cancelled") : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
+// True when the copy opens with the key and SQLite finds nothing wrong in it. A raised `cancel`
+// stops the check within a moment (the program is closing).
+bool checkCopy(const QString &path, const QByteArray &key, const std::atomic<bool> &cancel,
+               QString *error)
+{
+    Database copy;
+    if (!copy.open(path, key, true) || !copy.isReadable()) {
+        *error = QStringLiteral("the copy does not open with the key: ") + copy.lastError();
         return false;
     }
-    return true;
+    sqlite3_progress_handler(
+        copy.handle(), 10000,
+        [](void *flag) { return int(static_cast<const std::atomic<bool> *>(flag)->load()); },
+        const_cast<std::atomic<bool> *>(&cancel));
+    try {
+        const auto rows = copy.rows(QStringLiteral("PRAGMA integrity_check"));
+        if (rows.size() == 1 && rows.front().value(0).toString() == QLatin1String("ok"))
+            return true;
+        *error = QStringLiteral("integrity_check: ") +
+                 (rows.empty() ? QString() : rows.front().value(0).toString());
+    } catch (const DbError &e) {
+        *error = e.message();
+    }
+    return false;
 }
 
 } // namespace
@@ -86,63 +142,145 @@ QString backupFileName(const QString &backupFolder, const QDateTime &when)
            QStringLiteral("FIdb.bak");
 }
 
-BackupOutcome backupDatabase(const QString &backupRoot, const QString &sourceFile,
-                             const QDateTime &when, Database *db, const QString &errorLogPath)
+bool copyDatabase(const BackupJob &job, const std::atomic<bool> &cancel)
+{
+    for (const QString &old : job.dropped)
+        QFile::remove(old); // a copy that cannot be deleted is only forgotten
+    if (!QFileInfo(job.sourceFile).isFile())
+        return fail(job, QStringLiteral("no such file: ") + job.sourceFile);
+    const QString part = job.backupFile + QStringLiteral(".part");
+    QFile::remove(part);
+    QString error;
+    bool copied = false;
+    {
+        Database source;
+        Database target;
+        if (!source.open(job.sourceFile, job.key, true))
+            error = source.lastError();
+        else if (!target.open(part, job.key))
+            error = target.lastError();
+        else
+            copied = copyPages(source, target, job, cancel, &error);
+    }
+    if (copied && !cancel) {
+        if (job.checking)
+            job.checking();
+        copied = checkCopy(part, job.key, cancel, &error);
+    }
+    if (copied && !cancel) {
+        QFile::remove(job.backupFile);
+        copied = QFile::rename(part, job.backupFile);
+        if (!copied)
+            error = QStringLiteral("cannot rename ") + part;
+    }
+    if (!copied || cancel) {
+        QFile::remove(part);
+        return fail(job, cancel ? QStringLiteral("cancelled") : error);
+    }
+    return true;
+}
+
+BackupRunner::~BackupRunner()
+{
+    m_cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+BackupOutcome BackupRunner::start(const QString &backupRoot, const QDateTime &when,
+                                  const QString &errorLogPath)
 {
     BackupOutcome out;
     const QString folder = backupFolderFor(backupRoot);
     out.backupFile = backupFileName(folder, when);
-
+    // One copy at a time; the next sale after it asks again.
+    if (m_running || QFileInfo::exists(out.backupFile)) {
+        out.kind = BackupOutcome::Kind::AlreadyThisHour;
+        return out;
+    }
+    if (m_worker.joinable())
+        m_worker.join();
     if (!QDir().mkpath(folder)) {
         out.message = failureText(out.backupFile, folder);
         return out;
     }
-    if (QFileInfo::exists(out.backupFile)) {
-        out.kind = BackupOutcome::Kind::AlreadyThisHour;
-        return out;
+    BackupJob job{m_db.path(), m_db.key(), out.backupFile, errorLogPath, m_pagesPerStep};
+    job.copied = [this](int done, int total) {
+        m_pagesTotal = total;
+        m_pagesDone = done;
+    };
+    job.checking = [this] { m_checking = true; };
+    m_pagesDone = 0;
+    m_pagesTotal = 0;
+    m_checking = false;
+    m_running = true;
+    m_lastOk = false;
+    m_cancel = false;
+    {
+        const std::lock_guard<std::mutex> hold(m_noticeLock);
+        m_message.clear();
     }
-    if (db && db->inTransaction()) {
-        appendErrorLog(errorLogPath, QStringLiteral("备份跳过：数据库正在写入 ") + out.backupFile);
-        return out;
-    }
-
-    const QString listPath = folder + kListName;
-    QStringList names;
-    QFile listFile(listPath);
-    if (listFile.exists()) {
-        if (!listFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            out.message = failureText(out.backupFile, folder);
-            return out;
+    m_worker = std::thread([this, job, folder]() mutable {
+        // The copy yields the processor to the till whenever both want it.
+        setpriority(PRIO_PROCESS, gettid(), 10);
+        if (updateList(folder, job.backupFile, &job.dropped)) {
+            m_lastOk = copyDatabase(job, m_cancel);
+        } else {
+            const QString text = failureText(job.backupFile, folder);
+            std::function<void(const QString &)> notice;
+            {
+                const std::lock_guard<std::mutex> hold(m_noticeLock);
+                m_message = text;
+                notice = m_notice;
+            }
+            if (notice)
+                notice(text);
         }
-        const QString text = QString::fromUtf8(listFile.readAll());
-        listFile.close();
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                names << line.trimmed();
-    }
-    names << out.backupFile;
-    while (names.size() >= 5) {
-        QFile::remove(names.first()); // a copy that cannot be deleted is only forgotten
-        names.removeFirst();
-    }
-    QSaveFile save(listPath);
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        out.message = failureText(out.backupFile, folder);
-        return out;
-    }
-    save.write((names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!save.commit()) {
-        out.message = failureText(out.backupFile, folder);
-        return out;
-    }
+        m_running = false;
+    });
+    out.kind = BackupOutcome::Kind::Started;
+    return out;
+}
 
-    QString error;
-    if (!copyFlushed(sourceFile, out.backupFile, &error)) {
-        appendErrorLog(errorLogPath, QStringLiteral("备份文件复制失败:") + out.backupFile +
-                                         QStringLiteral(" ") + error);
-        return out;
+BackupProgress BackupRunner::progress() const
+{
+    BackupProgress p;
+    p.running = m_running;
+    p.checking = m_checking;
+    p.pagesDone = m_pagesDone;
+    p.pagesTotal = m_pagesTotal;
+    return p;
+}
+
+void BackupRunner::setNotice(std::function<void(const QString &)> notice)
+{
+    const std::lock_guard<std::mutex> hold(m_noticeLock);
+    m_notice = std::move(notice);
+}
+
+QString BackupRunner::message() const
+{
+    const std::lock_guard<std::mutex> hold(m_noticeLock);
+    return m_message;
+}
+
+bool BackupRunner::wait()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    return m_lastOk;
+}
+
+BackupOutcome backupDatabase(Database &db, const QString &backupRoot, const QDateTime &when,
+                             const QString &errorLogPath)
+{
+    BackupRunner &runner = db.extension<BackupRunner>();
+    runner.wait();
+    BackupOutcome out = runner.start(backupRoot, when, errorLogPath);
+    if (out.kind == BackupOutcome::Kind::Started) {
+        out.kind = runner.wait() ? BackupOutcome::Kind::Copied : BackupOutcome::Kind::Failed;
+        out.message = runner.message();
     }
-    out.kind = BackupOutcome::Kind::Copied;
     return out;
 }
 

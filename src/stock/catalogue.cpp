@@ -1,5 +1,8 @@
 #include "stock/catalogue.h"
 
+#include "db/period.h"
+#include "stock/name_index.h"
+
 namespace pyt {
 
 QString likeEscaped(const QString &text)
@@ -55,9 +58,12 @@ std::vector<qint64> Catalogue::idsByCode(const QString &code)
 BoundQuery Catalogue::nameSearch(const QString &text, bool inStockOnly) const
 {
     // "+chensu" keeps the planner off the stock index, which most rows pass anyway.
-    return {inStockOnly ? QStringLiteral(
-                              "select * from Sainbin where +chensu>0 and cName like ? escape '\\'")
-                        : QStringLiteral("select * from Sainbin where cName like ? escape '\\'"),
+    const QString stock = inStockOnly ? QStringLiteral(" and +chensu>0") : QString();
+    if (m_db.extension<NameIndex>().noteRows(text))
+        return {QStringLiteral("select * from Sainbin where ") +
+                    QString::fromLatin1(NameIndex::kNotedRows) + stock,
+                {text}};
+    return {QStringLiteral("select * from Sainbin where cName like ? escape '\\'") + stock,
             {likeContains(text)}};
 }
 
@@ -66,8 +72,18 @@ std::vector<NameSuggestion> Catalogue::suggestNames(const QString &text, bool in
     std::vector<NameSuggestion> out;
     if (text.trimmed().isEmpty())
         return out;
-    // min(ID) picks one row per name, so the barcode carried is that of its first entry. Reading
-    // the table in file order beats walking the name index: each encrypted page is read once.
+    std::vector<NameIndex::Match> found;
+    if (m_db.extension<NameIndex>().names(text, inStockOnly, 10, &found)) {
+        // Each name carries the barcode of its first row, as the grouped statement gives it.
+        Statement barcode(m_db, QStringLiteral("select barcode from Sainbin where ID=?"));
+        for (const NameIndex::Match &m : found) {
+            barcode.reset();
+            barcode.bind(1, m.firstId);
+            out.push_back({m.name, barcode.step() ? barcode.text(0) : QString()});
+        }
+        return out;
+    }
+    // min(ID) picks one row per name, so the barcode carried is that of its first entry.
     const QString sql =
         inStockOnly ? QStringLiteral("select cName, barcode, min(ID) from Sainbin not indexed "
                                      "where chensu>0 and cName like ? escape '\\' group by cName "
@@ -81,18 +97,20 @@ std::vector<NameSuggestion> Catalogue::suggestNames(const QString &text, bool in
 
 BoundQuery Catalogue::inStock()
 {
-    return {QStringLiteral("select * from Sainbin where chensu>0"), {}};
+    return {QStringLiteral("select * from Sainbin where +chensu>0"), {}};
 }
 
 BoundQuery Catalogue::inStockUnder(const QString &categoryCode)
 {
-    return {QStringLiteral("select * from Sainbin where bianma like ? escape '\\' and chensu>0"),
-            {likeEscaped(categoryCode) + QLatin1Char('%')}};
+    const SqlCondition under = prefixCondition(QStringLiteral("bianma"), categoryCode);
+    return {QStringLiteral("select * from Sainbin where ") + under.sql +
+                QStringLiteral(" and +chensu>0"),
+            under.params};
 }
 
 BoundQuery Catalogue::inStockExactly(const QString &categoryCode)
 {
-    return {QStringLiteral("select * from Sainbin where bianma=? and chensu>0"), {categoryCode}};
+    return {QStringLiteral("select * from Sainbin where bianma=? and +chensu>0"), {categoryCode}};
 }
 
 } // namespace pyt

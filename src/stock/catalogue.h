@@ -42,10 +42,12 @@ public:
     std::vector<qint64> idsByBarcode(const QString &barcode);
     std::vector<qint64> idsByCode(const QString &code);
 
-    // Rows whose name contains the text as typed (every column, as "select *").
+    // Rows whose name contains the text as typed (every column, as "select *"), in ID order;
+    // the names are searched in memory (NameIndex), the statement reads only the rows found.
     BoundQuery nameSearch(const QString &text, bool inStockOnly) const;
-    // Up to ten distinct names containing the text; inStockOnly for the inventory and price
-    // list form, all rows for the stock-in form. Blank text gives nothing.
+    // Up to ten distinct names containing the text, from the names in memory; inStockOnly for
+    // the inventory and price list form, all rows for the stock-in form. Blank text gives
+    // nothing.
     std::vector<NameSuggestion> suggestNames(const QString &text, bool inStockOnly);
 
     // The picker's grids: products in stock, all or under one category.

@@ -1,24 +1,25 @@
 #include "stock/inventory.h"
 
+#include "db/period.h"
+
 namespace pyt {
 
 BoundQuery Inventory::byCategory(const QString &code, bool isRoot, bool showAll)
 {
+    // Nearly every row has stock: "+chensu" keeps the planner from walking the stock index.
     if (isRoot)
         return {showAll ? QStringLiteral("select * from Sainbin")
-                        : QStringLiteral("select * from Sainbin where chensu>0"),
+                        : QStringLiteral("select * from Sainbin where +chensu>0"),
                 {}};
-    const QVariantList params{likeEscaped(code) + QLatin1Char('%')};
-    return {showAll ? QStringLiteral("select * from Sainbin where bianma like ? escape '\\'")
-                    : QStringLiteral("select * from Sainbin where chensu>0 and bianma like ? "
-                                     "escape '\\'"),
-            params};
+    const SqlCondition under = prefixCondition(QStringLiteral("bianma"), code);
+    return {QStringLiteral("select * from Sainbin where ") +
+                (showAll ? QString() : QStringLiteral("+chensu>0 and ")) + under.sql,
+            under.params};
 }
 
-BoundQuery Inventory::byName(const QString &text)
+BoundQuery Inventory::byName(Database &db, const QString &text)
 {
-    return {QStringLiteral("select * from Sainbin where chensu>0 and cName like ? escape '\\'"),
-            {likeContains(text)}};
+    return Catalogue(db).nameSearch(text, true);
 }
 
 GridColumns Inventory::columns()

@@ -13,7 +13,7 @@ public:
     // Without `showAll` only rows with stock left.
     static BoundQuery byCategory(const QString &code, bool isRoot, bool showAll);
     // Rows with stock whose name contains the text, whatever "显示全部" says.
-    static BoundQuery byName(const QString &text);
+    static BoundQuery byName(Database &db, const QString &text);
 
     static GridColumns columns();
 };

@@ -116,7 +116,7 @@ void InventoryPage::kucenTreeView2Click(QTreeWidgetItem *item)
 
 void InventoryPage::findByName()
 {
-    const BoundQuery q = Inventory::byName(kufindEdit1->text());
+    const BoundQuery q = Inventory::byName(m_ctx.db(), kufindEdit1->text());
     DBGridEh1->setQuery(m_ctx.db(), q.sql, q.params);
     ListBox2->hide();
 }

@@ -35,6 +35,7 @@ StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     CheckBox1 = new QCheckBox(QStringLiteral("所有进货"), this);
     CheckBox1->setChecked(true);
     jinTreeView1 = new DateTree(this);
+    jinTreeView1->setBillsOnDemand(true);
     jpgpathImage5 = new QLabel(this);
     jpgpathImage5->setFixedHeight(120);
     jpgpathImage5->setAlignment(Qt::AlignCenter);
@@ -181,11 +182,24 @@ void StockBillPage::showNode()
 {
     const DateTreeKey key = jinTreeView1->currentKey();
     StockBills bills(m_ctx.db());
-    m_panels[3]->setText(QStringLiteral("库存金额：") + bills.stockValue(key).toShortString());
-    const BoundQuery lines = StockBills::productLines(key, CheckBox1->isChecked());
-    rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
+    const BoundQuery lines = bills.productLines(key, CheckBox1->isChecked());
+    if (key.level == DateTreeKey::Bill) {
+        // The value is the month's, the lines the bill's: two different sets of rows.
+        m_panels[3]->setText(QStringLiteral("库存金额：") + bills.stockValue(key).toShortString());
+        rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params);
+    } else {
+        // Value, count and footer sums from one pass over the period.
+        const StockBills::NodeTotals t = bills.nodeTotals(key, CheckBox1->isChecked());
+        m_panels[3]->setText(QStringLiteral("库存金额：") + t.stockValue.toShortString());
+        QueryModel::Totals totals;
+        totals.known = {{QStringLiteral("cinputsu"), t.cinputsu},
+                        {QStringLiteral("zhoncinpu"), t.zhoncinpu},
+                        {QStringLiteral("chensu"), t.chensu}};
+        totals.rows = t.lines;
+        rudbgrid1->setQuery(m_ctx.db(), lines.sql, lines.params, totals);
+    }
     setCount();
-    const BoundQuery rows = StockBills::billRows(key);
+    const BoundQuery rows = bills.billRows(key);
     jinGridEh2->setQuery(m_ctx.db(), rows.sql, rows.params);
     if (key.level != DateTreeKey::Bill)
         return;
@@ -205,7 +219,7 @@ void StockBillPage::jinGridEh2CellClick()
     if (!jinTreeView1->currentItem() || bill.isEmpty())
         return;
     const DateTreeKey key = jinTreeView1->currentKey();
-    const BoundQuery q = StockBills::billLines(key, bill, CheckBox1->isChecked());
+    const BoundQuery q = StockBills(m_ctx.db()).billLines(key, bill, CheckBox1->isChecked());
     rudbgrid1->setQuery(m_ctx.db(), q.sql, q.params);
     if (key.level != DateTreeKey::Root)
         setCount();
@@ -242,15 +256,15 @@ QString StockBillPage::newBill()
     jinTreeView1->collapseAll();
     if (!jinTreeView1->findBill(number)) {
         // Bills drawn earlier and still without lines stay in the tree.
-        std::function<void(QTreeWidgetItem *)> keepPending = [&](QTreeWidgetItem *item) {
-            const DateTreeKey k = DateTree::keyOf(item);
+        std::function<void(const DateTreeNode &)> keepPending = [&](const DateTreeNode &node) {
+            const DateTreeKey &k = node.key;
             if (k.level == DateTreeKey::Bill)
                 StockBills::addPendingBill(root, k.bill, QDate(k.year, k.month, 1));
-            for (int i = 0; i < item->childCount(); ++i)
-                keepPending(item->child(i));
+            for (const DateTreeNode &child : node.children)
+                keepPending(child);
         };
         if (jinTreeView1->rootItem())
-            keepPending(jinTreeView1->rootItem());
+            keepPending(jinTreeView1->nodes());
         StockBills::addPendingBill(root, number, now().date());
         fillTree(root);
     }

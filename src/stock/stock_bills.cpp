@@ -1,6 +1,7 @@
 #include "stock/stock_bills.h"
 
 #include "db/bill_numbers.h"
+#include "db/period.h"
 #include "db/textfmt.h"
 #include "finance/ledger.h"
 #include "finance/ledger_posting.h"
@@ -64,22 +65,27 @@ bool StockBills::addPendingBill(DateTreeNode &root, const QString &bill, const Q
 
 namespace {
 
-// The period condition on the product rows' stock-in time for a node, with its value.
-QString periodOf(const DateTreeKey &key, QVariantList &params)
+QString periodOf(const DateTreeKey &key, QVariantList &params, const QString &column, bool numbers)
 {
+    SqlCondition period;
     switch (key.level) {
     case DateTreeKey::Year:
-        params << key.yearText();
-        return QStringLiteral("strftime('%Y', cinputdate)=?");
+        period = periodCondition(column, PeriodKind::Year, key.year, 1, 1, numbers);
+        break;
     case DateTreeKey::Month:
     case DateTreeKey::Day:
     case DateTreeKey::Bill:
-        params << key.yearMonthText();
-        return QStringLiteral("strftime('%Y%m', cinputdate)=?");
+        period = periodCondition(column, PeriodKind::Month, key.year, key.month, 1, numbers);
+        break;
     default:
         return {};
     }
+    params << period.params;
+    return period.sql;
 }
+
+// Nearly every row has stock: "+chensu" keeps the planner from walking the stock index.
+const QString kInStock = QStringLiteral("+chensu>0");
 
 BoundQuery linesWhere(QStringList parts, QVariantList params)
 {
@@ -91,17 +97,60 @@ BoundQuery linesWhere(QStringList parts, QVariantList params)
 
 } // namespace
 
+QString StockBills::linesPeriod(const DateTreeKey &key, QVariantList &params)
+{
+    if (key.level == DateTreeKey::Root)
+        return {};
+    const QString date = QStringLiteral("cinputdate");
+    return periodOf(key, params, date, holdsNumberDates(m_db, QStringLiteral("Sainbin"), date));
+}
+
+QString StockBills::billsPeriod(const DateTreeKey &key, QVariantList &params)
+{
+    if (key.level == DateTreeKey::Root)
+        return {};
+    const QString date = QStringLiteral("cExOutdate");
+    return periodOf(key, params, date,
+                    holdsNumberDates(m_db, QStringLiteral("saozizhongtable"), date,
+                                     QStringLiteral("sztype=?"), {kLedgerStockInExpense}));
+}
+
 Money StockBills::stockValue(const DateTreeKey &key)
 {
     QVariantList params;
     // Each line valued from its price on whole fen, as the stock-in booked it.
-    QString sql = QStringLiteral("select cast(total(%1*chensu) as integer) "
-                                 "from Sainbin where chensu>0")
-                      .arg(fenSql(QStringLiteral("cinpujian")));
-    const QString period = periodOf(key, params);
+    QString sql = QStringLiteral("select cast(total(%1*chensu) as integer) from Sainbin where ")
+                      .arg(fenSql(QStringLiteral("cinpujian"))) +
+                  kInStock;
+    const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
         sql += QStringLiteral(" and ") + period;
     return Money::fromFen(m_db.scalar(sql, params).toLongLong());
+}
+
+StockBills::NodeTotals StockBills::nodeTotals(const DateTreeKey &key, bool all)
+{
+    QVariantList params;
+    QString sql = QStringLiteral("select count(*), total(%1), total(%2), total(%3), "
+                                 "cast(total(case when chensu>0 then %4*chensu end) as integer) "
+                                 "from Sainbin where ")
+                      .arg(fenSql(QStringLiteral("cinputsu")), fenSql(QStringLiteral("zhoncinpu")),
+                           fenSql(QStringLiteral("chensu")), fenSql(QStringLiteral("cinpujian"))) +
+                  (all ? QStringLiteral("1") : kInStock);
+    const QString period = linesPeriod(key, params);
+    if (!period.isEmpty())
+        sql += QStringLiteral(" and ") + period;
+    NodeTotals t;
+    Statement st(m_db, sql);
+    st.bindAll(params);
+    if (st.step()) {
+        t.lines = st.integer(0);
+        t.cinputsu = st.number(1) / 100.0;
+        t.zhoncinpu = st.number(2) / 100.0;
+        t.chensu = st.number(3) / 100.0;
+        t.stockValue = Money::fromFen(st.integer(4));
+    }
+    return t;
 }
 
 BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
@@ -109,12 +158,12 @@ BoundQuery StockBills::productLines(const DateTreeKey &key, bool all)
     QStringList parts;
     QVariantList params;
     if (!all)
-        parts << QStringLiteral("chensu>0");
+        parts << kInStock;
     if (key.level == DateTreeKey::Bill) {
         parts << QStringLiteral("DanHo=?");
         params << key.bill;
     }
-    const QString period = periodOf(key, params);
+    const QString period = linesPeriod(key, params);
     if (!period.isEmpty())
         parts << period;
     return linesWhere(parts, params);
@@ -126,13 +175,9 @@ BoundQuery StockBills::billRows(const DateTreeKey &key)
     QVariantList params{kLedgerStockInExpense};
     switch (key.level) {
     case DateTreeKey::Year:
-        sql += QStringLiteral(" and strftime('%Y', cExOutdate)=?");
-        params << key.yearText();
-        break;
     case DateTreeKey::Month:
     case DateTreeKey::Day:
-        sql += QStringLiteral(" and strftime('%Y%m', cExOutdate)=?");
-        params << key.yearMonthText();
+        sql += QStringLiteral(" and ") + billsPeriod(key, params);
         break;
     case DateTreeKey::Bill:
         sql += QStringLiteral(" and jioutDanHo=?");
@@ -149,10 +194,10 @@ BoundQuery StockBills::billLines(const DateTreeKey &node, const QString &bill, b
     QStringList parts;
     QVariantList params;
     if (!all)
-        parts << QStringLiteral("chensu>0");
+        parts << kInStock;
     parts << QStringLiteral("DanHo=?");
     params << bill;
-    const QString period = periodOf(node, params);
+    const QString period = linesPeriod(node, params);
     if (!period.isEmpty())
         parts << period;
     return linesWhere(parts, params);

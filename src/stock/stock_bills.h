@@ -26,12 +26,22 @@ public:
 
     // Purchase value of the stock left under a node (0 when none).
     Money stockValue(const DateTreeKey &key);
+    // What a node above the bills shows besides its rows, read in one pass over its period:
+    // the lines' count and footer sums (as productLines lists them, summed in whole fen as the
+    // grid sums them) and the stock value.
+    struct NodeTotals
+    {
+        qint64 lines = 0;
+        double cinputsu = 0, zhoncinpu = 0, chensu = 0;
+        Money stockValue;
+    };
+    NodeTotals nodeTotals(const DateTreeKey &key, bool all);
     // The product lines of a node; `all` lists lines with no stock left too.
-    static BoundQuery productLines(const DateTreeKey &key, bool all);
+    BoundQuery productLines(const DateTreeKey &key, bool all);
     // The bill rows of a node.
-    static BoundQuery billRows(const DateTreeKey &key);
+    BoundQuery billRows(const DateTreeKey &key);
     // The lines of one bill, narrowed by the period of the node selected in the tree.
-    static BoundQuery billLines(const DateTreeKey &node, const QString &bill, bool all);
+    BoundQuery billLines(const DateTreeKey &node, const QString &bill, bool all);
     // Supplier, supplier bill and remittance of a bill's entry (null columns left empty).
     std::optional<StockInHeader> header(const QString &bill);
 
@@ -47,6 +57,11 @@ public:
     static GridColumns printColumns();
 
 private:
+    // The period of a node (a bill counts as its month) on the product rows' stock-in time,
+    // or on the bill rows' date; "" for the root.
+    QString linesPeriod(const DateTreeKey &key, QVariantList &params);
+    QString billsPeriod(const DateTreeKey &key, QVariantList &params);
+
     Database &m_db;
 };
 

@@ -11,6 +11,13 @@
 
 namespace pyt {
 
+namespace {
+// Room around a footer text, and around a cell's text (the item delegate's margins).
+constexpr int kFooterLeft = 3;
+constexpr int kFooterRight = 4;
+constexpr int kCellMargins = 10;
+} // namespace
+
 // Shows the grid's columns of the query in the grid's order, with the cell texts formatted.
 class GridProxy : public QAbstractTableModel
 {
@@ -163,8 +170,11 @@ protected:
             p.setPen(Qt::black);
             const auto &col = m_grid->columns()[size_t(logical)];
             const bool sum = col.footerKind == GridColumn::Footer::Sum;
-            p.drawText(cell.adjusted(3, 0, -4, 0),
-                       Qt::AlignVCenter | (sum ? Qt::AlignRight : Qt::AlignLeft), text);
+            const QRect room = cell.adjusted(kFooterLeft, 0, -kFooterRight, 0);
+            // A figure that does not fit is shown cut with "…", never as other digits.
+            const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, room.width());
+            m_grid->m_footerShown[logical] = shown;
+            p.drawText(room, Qt::AlignVCenter | (sum ? Qt::AlignRight : Qt::AlignLeft), shown);
         }
     }
 
@@ -223,6 +233,7 @@ void DataGrid::setColumns(const GridColumns &columns)
         m_footer->update();
     else
         updateFooter();
+    fitFigures(0, m_proxy->rowCount() - 1);
 }
 
 GridColumn *DataGrid::column(const QString &field)
@@ -249,25 +260,32 @@ void DataGrid::setQueryModel(QueryModel *model)
 {
     disconnect(m_modelConnection);
     m_model = model;
-    if (model)
+    disconnect(m_rowsConnection);
+    if (model) {
         m_modelConnection = connect(model, &QueryModel::queryChanged, this, [this] {
             if (m_columns.empty() || m_autoColumns)
                 showAllFields();
             updateFooter();
+            fitFigures(0, m_proxy->rowCount() - 1);
         });
+        m_rowsConnection =
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    [this](const QModelIndex &, int first, int last) { fitFigures(first, last); });
+    }
     if (model && m_columns.empty())
         showAllFields();
     m_proxy->setSource(model);
     updateFooter();
 }
 
-bool DataGrid::setQuery(Database &db, const QString &sql, const QVariantList &params)
+bool DataGrid::setQuery(Database &db, const QString &sql, const QVariantList &params,
+                        const QueryModel::Totals &totals)
 {
     if (!m_ownModel || &m_ownModel->database() != &db)
         m_ownModel = std::make_unique<QueryModel>(db);
     if (m_model != m_ownModel.get())
         setQueryModel(m_ownModel.get());
-    return m_ownModel->setQuery(sql, params);
+    return m_ownModel->setQuery(sql, params, totals);
 }
 
 void DataGrid::refresh()
@@ -334,7 +352,47 @@ void DataGrid::setFooterText(const QString &field, const QString &text)
 void DataGrid::setFooterText(int column, const QString &text)
 {
     m_footerTexts[column] = text;
+    fitFigures(0, -1);
     m_footer->update();
+}
+
+QString DataGrid::footerTextShown(int column) const
+{
+    const auto it = m_footerShown.find(column);
+    return it == m_footerShown.end() ? QString() : it->second;
+}
+
+void DataGrid::fitFigures(int first, int last)
+{
+    const QFontMetrics metrics(font());
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < int(m_columns.size()) && c < header->count(); ++c) {
+        const GridColumn &col = m_columns[size_t(c)];
+        int needed = 0;
+        const QString foot = footerText(c);
+        if (!foot.isEmpty())
+            needed = metrics.horizontalAdvance(foot) + kFooterLeft + kFooterRight + 1;
+        // Figures only: names and remarks may be cut as usual, an amount never. The widest
+        // figure is the largest or the most negative one, so only those two are measured.
+        const int source = m_proxy->sourceColumn(c);
+        QVariant largest;
+        QVariant lowest;
+        for (int r = first; m_model && !col.toText && source >= 0 && r <= last; ++r) {
+            const QVariant v = m_model->value(r, source);
+            if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
+                continue;
+            const double x = v.toDouble();
+            if (!largest.isValid() || qAbs(x) > qAbs(largest.toDouble()))
+                largest = v;
+            if (!lowest.isValid() || x < lowest.toDouble())
+                lowest = v;
+        }
+        for (const QVariant &v : {largest, lowest})
+            if (v.isValid())
+                needed = qMax(needed, metrics.horizontalAdvance(col.cellText(v)) + kCellMargins);
+        if (needed > header->sectionSize(c))
+            header->resizeSection(c, needed);
+    }
 }
 
 void DataGrid::clearFooterTexts()
@@ -389,6 +447,7 @@ void DataGrid::updateFooter()
         for (int i = 0; i < fields.size(); ++i)
             m_sums[fields[i]] = sums[size_t(i)];
     }
+    fitFigures(0, -1);
     m_footer->update();
 }
 

@@ -40,7 +40,9 @@ public:
     // Shows a model owned elsewhere (e.g. a shared query of the data module).
     void setQueryModel(QueryModel *model);
     // Runs a statement in the grid's own model (created on first use over `db`).
-    bool setQuery(Database &db, const QString &sql, const QVariantList &params = {});
+    // `totals`: how the footer sums are read, as QueryModel::setQuery takes it.
+    bool setQuery(Database &db, const QString &sql, const QVariantList &params = {},
+                  const QueryModel::Totals &totals = {});
     QueryModel *queryModel() const { return m_model; }
     void refresh();
 
@@ -67,6 +69,8 @@ public:
     Money footerMoney(const QString &field) const;
     // Where a footer cell is drawn, in the grid's coordinates (empty when scrolled out of sight).
     QRect footerCellRect(int column) const;
+    // The text the footer cell showed when it was last painted ("…" where it had to cut).
+    QString footerTextShown(int column) const;
     // Recomputes the sums (done after each query change).
     void updateFooter();
     // The page writes the sum footers itself (setFooterText) from its own aggregate, so the grid
@@ -89,6 +93,8 @@ private:
     void showAllFields();
     void placeFooter();
     int footerHeight() const;
+    // Widens columns so footer texts and figures in the rows [first, last] show whole.
+    void fitFigures(int first, int last);
 
     QPointer<QueryModel> m_model;
     std::unique_ptr<QueryModel> m_ownModel;
@@ -102,6 +108,9 @@ private:
     bool m_autoColumns = false; // columns taken from the query's fields
     bool m_sumsByPage = false;
     QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_rowsConnection;
+    friend class GridFooter;
+    std::map<int, QString> m_footerShown; // view column -> text as last painted
 };
 
 } // namespace pyt

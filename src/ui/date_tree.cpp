@@ -25,6 +25,22 @@ QTreeWidgetItem *lastBillUnder(QTreeWidgetItem *item)
     return DateTree::keyOf(item).level == DateTreeKey::Bill ? item : nullptr;
 }
 
+// Child indices from the root to the first node (depth first) that `match` accepts, or to the last
+// one when `last`; false when there is none.
+template <class Match>
+bool pathTo(const DateTreeNode &node, Match match, bool last, std::vector<int> &path)
+{
+    const int n = int(node.children.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = last ? n - 1 - k : k;
+        path.push_back(i);
+        if (pathTo(node.children[size_t(i)], match, last, path))
+            return true;
+        path.pop_back();
+    }
+    return match(node);
+}
+
 QTreeWidgetItem *billUnder(QTreeWidgetItem *item, const QString &bill)
 {
     const DateTreeKey key = DateTree::keyOf(item);
@@ -46,10 +62,18 @@ DateTree::DateTree(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { onItemClicked(item); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { makeBills(item); });
 }
 
 QTreeWidgetItem *DateTree::fill(QTreeWidget *tree, const DateTreeNode &root)
 {
+    if (auto *dates = qobject_cast<DateTree *>(tree)) {
+        dates->m_billsToMake.clear();
+        dates->m_root = root;
+        if (dates->m_billsOnDemand)
+            return dates->fillOnDemand(dates->m_root);
+    }
     tree->clear();
     auto *top = new QTreeWidgetItem(tree, QStringList{root.text});
     top->setData(0, kKeyRole, QVariant::fromValue(root.key));
@@ -75,6 +99,52 @@ QTreeWidgetItem *DateTree::build(Database &db, const DateTreeSource &source,
     return root;
 }
 
+QTreeWidgetItem *DateTree::fillOnDemand(const DateTreeNode &root)
+{
+    clear();
+    auto *top = new QTreeWidgetItem(this, QStringList{root.text});
+    top->setData(0, kKeyRole, QVariant::fromValue(root.key));
+    addOnDemand(top, root);
+    return top;
+}
+
+void DateTree::addOnDemand(QTreeWidgetItem *item, const DateTreeNode &node)
+{
+    for (const DateTreeNode &child : node.children) {
+        if (child.key.level == DateTreeKey::Bill) {
+            m_billsToMake[item] = &node;
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            return;
+        }
+        auto *sub = new QTreeWidgetItem(item, QStringList{child.text});
+        sub->setData(0, kKeyRole, QVariant::fromValue(child.key));
+        addOnDemand(sub, child);
+    }
+}
+
+void DateTree::makeBills(QTreeWidgetItem *item)
+{
+    const auto it = m_billsToMake.find(item);
+    if (it == m_billsToMake.end())
+        return;
+    const DateTreeNode *node = it->second;
+    m_billsToMake.erase(it);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    addChildren(item, *node);
+}
+
+QTreeWidgetItem *DateTree::itemAt(const std::vector<int> &path)
+{
+    QTreeWidgetItem *item = rootItem();
+    for (const int i : path) {
+        if (!item)
+            return nullptr;
+        makeBills(item);
+        item = item->child(i);
+    }
+    return item;
+}
+
 DateTreeKey DateTree::keyOf(const QTreeWidgetItem *item)
 {
     if (!item)
@@ -87,17 +157,28 @@ DateTreeKey DateTree::currentKey() const
     return keyOf(currentItem());
 }
 
-QTreeWidgetItem *DateTree::findBill(const QString &bill) const
+QTreeWidgetItem *DateTree::findBill(const QString &bill)
 {
     QTreeWidgetItem *root = rootItem();
-    return root ? billUnder(root, bill) : nullptr;
+    if (!root || !m_billsOnDemand)
+        return root ? billUnder(root, bill) : nullptr;
+    std::vector<int> path;
+    const auto isIt = [&bill](const DateTreeNode &n) {
+        return n.key.level == DateTreeKey::Bill && n.key.bill == bill;
+    };
+    return pathTo(m_root, isIt, false, path) ? itemAt(path) : nullptr;
 }
 
-QTreeWidgetItem *DateTree::lastBillOrRoot() const
+QTreeWidgetItem *DateTree::lastBillOrRoot()
 {
     QTreeWidgetItem *root = rootItem();
     if (!root)
         return nullptr;
+    if (m_billsOnDemand) {
+        std::vector<int> path;
+        const auto isBill = [](const DateTreeNode &n) { return n.key.level == DateTreeKey::Bill; };
+        return pathTo(m_root, isBill, true, path) ? itemAt(path) : root;
+    }
     QTreeWidgetItem *bill = lastBillUnder(root);
     return bill ? bill : root;
 }

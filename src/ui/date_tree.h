@@ -4,6 +4,9 @@
 
 #include <QTreeWidget>
 
+#include <map>
+#include <vector>
+
 namespace pyt {
 
 // The record pages' tree: root, optional group, year, month, optional day, bill. Node texts
@@ -22,6 +25,11 @@ public:
     QTreeWidgetItem *build(Database &db, const DateTreeSource &source, const QString &rootText);
     // Fills any tree widget from a built node tree (the root becomes a top-level item).
     static QTreeWidgetItem *fill(QTreeWidget *tree, const DateTreeNode &root);
+    // Bill items made only when their month (or day) is opened or a bill is looked for: a
+    // shop with thousands of bills shows its tree as fast as one with a few. Off by default.
+    void setBillsOnDemand(bool on) { m_billsOnDemand = on; }
+    // The nodes the tree was last filled with.
+    const DateTreeNode &nodes() const { return m_root; }
     // Adds a node with everything below it under an item (nodes read when a branch opens).
     static QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const DateTreeNode &node);
 
@@ -29,9 +37,9 @@ public:
     DateTreeKey currentKey() const;
     QTreeWidgetItem *rootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
     // The first item (depth first) whose key has this level and bill / values; nullptr if none.
-    QTreeWidgetItem *findBill(const QString &bill) const;
+    QTreeWidgetItem *findBill(const QString &bill);
     // The last bill node (depth first), or the root when there is none.
-    QTreeWidgetItem *lastBillOrRoot() const;
+    QTreeWidgetItem *lastBillOrRoot();
 
     // Selects an item and emits nodeClicked for it, as a click would.
     void clickItem(QTreeWidgetItem *item);
@@ -47,9 +55,17 @@ signals:
 
 private:
     void onItemClicked(QTreeWidgetItem *item);
+    QTreeWidgetItem *fillOnDemand(const DateTreeNode &root);
+    void addOnDemand(QTreeWidgetItem *item, const DateTreeNode &node);
+    void makeBills(QTreeWidgetItem *item);
+    // The item of the node at this path of child indices, its bills made on the way.
+    QTreeWidgetItem *itemAt(const std::vector<int> &path);
 
     DateTreeSource m_source;
     bool m_collapseOthers = true;
+    bool m_billsOnDemand = false;
+    DateTreeNode m_root;
+    std::map<QTreeWidgetItem *, const DateTreeNode *> m_billsToMake;
 };
 
 } // namespace pyt

@@ -28,7 +28,8 @@ protected:
 
 } // namespace
 
-WorkProgress::WorkProgress(const QString &title, const QString &what, QWidget *owner)
+WorkProgress::WorkProgress(const QString &title, const QString &what, QWidget *owner,
+                           Qt::WindowModality modality)
     : m_what(what), m_dialog(std::make_unique<ProgressDialog>(owner))
 {
     // 取消 only raises the flag; the work decides where it can stop. Qt wires canceled() to
@@ -41,7 +42,7 @@ WorkProgress::WorkProgress(const QString &title, const QString &what, QWidget *o
             m_cancelled = true;
     });
     m_dialog->setWindowTitle(title);
-    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setWindowModality(modality);
     m_dialog->setMinimumDuration(0);
     // The bar keeps its last value until the work is over and the window is closed.
     m_dialog->setAutoReset(false);

@@ -14,11 +14,13 @@ namespace pyt {
 
 // The progress window of long work (a QProgressDialog): what is being done, the step under way,
 // a bar, and 取消 only while stopping leaves nothing half-written. Shown at once; closing the
-// window or Escape counts as 取消.
+// window or Escape counts as 取消. Modal unless told otherwise (work on a worker thread leaves
+// the other windows usable).
 class WorkProgress
 {
 public:
-    WorkProgress(const QString &title, const QString &what, QWidget *owner = nullptr);
+    WorkProgress(const QString &title, const QString &what, QWidget *owner = nullptr,
+                 Qt::WindowModality modality = Qt::ApplicationModal);
     ~WorkProgress();
 
     // A new step: its text under the heading, the bar's length, whether 取消 may stop it now.

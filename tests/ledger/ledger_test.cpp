@@ -27,7 +27,7 @@ protected:
     }
     int rowsOf(const LedgerNodeKey &key)
     {
-        const LedgerQuery q = Ledger::nodeQuery(key);
+        const LedgerQuery q = Ledger(db()).nodeQuery(key);
         return db().scalar("select count(*) from (" + q.sql + ")", q.params).toInt();
     }
 };
@@ -45,7 +45,7 @@ TEST_F(LedgerTest, EmptyLedgerShowsBothSidesAndAZeroBalance)
     EXPECT_EQ(balanceText(ledger.balance(root.children[0].key)), "收支：0元");
 }
 
-TEST_F(LedgerTest, StockValueIsReplacedAtEveryShowing)
+TEST_F(LedgerTest, StockValueIsBookedOnceAndKeptUntilStockChanges)
 {
     // Bill SA20260101001: 3 × 2.35 + 7 × 1.15 + 2 × 2.345 (an older three-decimal price, valued
     // on its fen as the stock-in books it) = 7.05 + 8.05 + 4.70.
@@ -55,15 +55,24 @@ TEST_F(LedgerTest, StockValueIsReplacedAtEveryShowing)
     addProduct("2", "B", "纸", 5, 0, 100); // sold out: no value
     db().exec("update Sainbin set DanHo='SA20260102001' where cbiho='B'");
     Ledger ledger(db());
-    for (int showing = 0; showing < 3; ++showing)
-        EXPECT_EQ(ledger.refreshStockValue(), 1);
-    const auto rows = db().rows("select jioutDanHo, saorufei, saoziOption from saozizhongtable "
-                                "where sztype=100");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    const QVariant id = db().scalar("select ID from saozizhongtable where sztype=100");
+    // Nothing changed: nothing is written again, and no entry is added.
+    EXPECT_EQ(ledger.refreshStockValue(), 0);
+    EXPECT_EQ(ledger.refreshStockValue(), 0);
+    const auto rows = db().rows("select ID, jioutDanHo, saorufei, saoziOption from "
+                                "saozizhongtable where sztype=100");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].toString(), "SA20260101001");
-    EXPECT_EQ(rows[0][1].toDouble(), 19.8); // the fen value itself, not one near it
+    EXPECT_EQ(rows[0][0], id);
+    EXPECT_EQ(rows[0][1].toString(), "SA20260101001");
+    EXPECT_EQ(rows[0][2].toDouble(), 19.8); // the fen value itself, not one near it
     EXPECT_EQ(StockBills(db()).stockValue(DateTreeKey{}), yuan("19.8"));
-    EXPECT_EQ(rows[0][2].toString(), "库存收入");
+    EXPECT_EQ(rows[0][3].toString(), "库存收入");
+
+    db().exec("update Sainbin set chensu=chensu-1 where cbiho='A'");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    EXPECT_EQ(db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(),
+              17.45);
 }
 
 TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
@@ -71,10 +80,17 @@ TEST_F(LedgerTest, AFailedRefreshKeepsTheEntriesItWouldReplace)
     addProduct("1", "A", "笔", 5, 4, 2.5);
     Ledger ledger(db());
     ledger.refreshStockValue();
+    db().exec("update Sainbin set chensu=3");
     db().exec("create trigger refuse before insert on saozizhongtable "
               "begin select raise(abort, 'full'); end");
     EXPECT_THROW(ledger.refreshStockValue(), DbError);
-    EXPECT_EQ(db().scalar("select count(*) from saozizhongtable where sztype=100").toInt(), 1);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 10);
+    // The change stays noted: the next refresh books it.
+    db().exec("drop trigger refuse");
+    EXPECT_EQ(ledger.refreshStockValue(), 1);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select saorufei from saozizhongtable where sztype=100").toDouble(), 7.5);
 }
 
 TEST_F(LedgerTest, TwoPostingsToOneBillKeepTheFirstCodeAndItem)
@@ -117,7 +133,8 @@ TEST_F(LedgerTest, TreeFilesEachTypeByYearAndMonth)
     EXPECT_EQ(texts(stockIn.children[1]), (QStringList{"3 月", "11 月"}));
 
     const LedgerNodeKey march = stockIn.children[1].children[0].key;
-    EXPECT_EQ(Ledger::nodeQuery(march).params.last().toString(), "202403");
+    // The single-digit month reads March 2024, not "2024-3".
+    EXPECT_TRUE(ledger.nodeQuery(march).params.contains("2024-03-01"));
     EXPECT_EQ(rowsOf(march), 2);
     EXPECT_EQ(rowsOf(stockIn.children[1].key), 3);
     EXPECT_EQ(rowsOf(stockIn.key), 4);
@@ -125,6 +142,55 @@ TEST_F(LedgerTest, TreeFilesEachTypeByYearAndMonth)
     EXPECT_EQ(rowsOf(root.key), 6);
     EXPECT_EQ(balanceText(ledger.balance(root.key)), "收支：-9元");
     EXPECT_EQ(balanceText(ledger.balance(march)), "收支：-65元");
+}
+
+TEST_F(LedgerTest, TreeMonthsAreTheGroupedMonthsAndEachListsItsEntries)
+{
+    const struct
+    {
+        int type;
+        QVariant when;
+    } rows[] = {
+        {50, "2024-02-29 23:59:59"},
+        {50, "2024-02-29"},
+        {50, "2024-03-01 00:00:00"},
+        {50, "2023-12-31 23:59:59"},
+        {50, "2024-01-01T00:00"},
+        {50, "-"},
+        {50, QVariant()},
+        {50, 2460400.5},
+        {7, qlonglong(2460000)},
+        {7, "2024-12-31 23:59:59"},
+        {7, "2025-01-01 00:00:00"},
+        {7, ""},
+        {9, "2024-03-15 10:00:00.5"},
+        {9, "2024-03-15 10:00:00Z"},
+    };
+    for (const auto &r : rows)
+        db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,cExOutdate,sztype) "
+                  "values ('-','B',1,?,?)",
+                  {r.when, r.type});
+    Ledger ledger(db());
+    const LedgerTreeNode root = ledger.buildTree();
+    QStringList months;
+    for (const LedgerTreeNode &side : root.children)
+        for (const LedgerTreeNode &type : side.children)
+            for (const LedgerTreeNode &year : type.children)
+                for (const LedgerTreeNode &month : year.children) {
+                    months << QString("%1:%2-%3")
+                                  .arg(month.key.sztype)
+                                  .arg(month.key.year)
+                                  .arg(month.key.month, 2, 10, QChar('0'));
+                    EXPECT_GT(rowsOf(month.key), 0) << months.back().toStdString();
+                }
+    QStringList grouped;
+    for (const auto &row : db().rows("select distinct sztype||':'||strftime('%Y-%m', cExOutdate) "
+                                     "from saozizhongtable where strftime('%Y-%m', cExOutdate) "
+                                     "is not null"))
+        grouped << row.value(0).toString();
+    grouped.sort();
+    months.sort();
+    EXPECT_EQ(months, grouped);
 }
 
 // Every column of the rows a bill has, in table order: nulls as NULL, and reals as stored (quote()

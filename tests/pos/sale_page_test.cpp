@@ -1,6 +1,7 @@
 #include "app/myinifile.h"
 #include "common/fixture.h"
 #include "db/textfmt.h"
+#include "maint/backup.h"
 #include "pos/sale_page.h"
 #include "pos/settle_dialog.h"
 #include "print/mwprint_object.h"
@@ -142,6 +143,8 @@ TEST_F(SalePageTest, ScanTwoProductsSettleWithF3AndFindTheSaleEverywhere)
     const QStringList printed = recorder->last().texts(0);
     EXPECT_TRUE(printed.contains("茶叶"));
     EXPECT_TRUE(printed.contains("现金找零"));
+    // The hourly copy is made by a worker after the till is free again.
+    EXPECT_TRUE(db().extension<BackupRunner>().wait());
     EXPECT_TRUE(QDir(home() + "/datbak").entryList({"*FIdb.bak"}).size() == 1);
 }
 

@@ -108,8 +108,9 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     // The thirty tables, the sales day totals that the triggers keep, the return bills, the cash
     // counts.
     EXPECT_EQ(tables.size(), 34);
-    EXPECT_EQ(tables, tableNamesList() << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
-                                       << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
+    EXPECT_EQ(tables, tableNamesList()
+                          << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
+                          << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -205,7 +206,9 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
 {
     const IndexCase cases[] = {
         {"Sainbin",
-         {"Sainbin_DanHo(DanHo)", "Sainbin_IDX1(cName)", "Sainbin_IDX2(cbiho)",
+         {"Sainbin_bianma(bianma)",
+          "Sainbin_cinputdate(cinputdate,ID,chensu,cinpujian,cinputsu,zhoncinpu)",
+          "Sainbin_DanHo(DanHo)", "Sainbin_IDX1(cName)", "Sainbin_IDX2(cbiho)",
           "Sainbin_barcode(barcode)", "Sainbin_catypeid(catypeid)",
           "Sainbin_catypepaid(catypeid,catypepaid)", "Sainbin_catypepaidDanHo(DanHo,catypepaid)",
           "Sainbin_catypeparid(catypepaid)", "Sainbin_chensuIDX1(chensu)"}},
@@ -225,7 +228,8 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
         {"Outdan", {"Outdan_IDX1(outDanHo)", "Outdan_cExOutdate(cExOutdate)"}},
         {"saozizhongtable",
          {"saozizhongtable_IDX1(outDanHo)", "saozizhongtable_IDX2(jioutDanHo)",
-          "saozizhongtable_IDX3(sztype)"}},
+          "saozizhongtable_IDX3(sztype)",
+          "saozizhongtable_sztypeDate(sztype,cExOutdate,jioutDanHo,saorufei,zizufei)"}},
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
         {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
@@ -250,7 +254,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              42);
+              45);
 }
 
 struct CountCase
@@ -463,6 +467,18 @@ TEST_F(OldDatabaseTest, MissingColumnsAreAddedAndFilled)
     }
 }
 
+TEST_F(OldDatabaseTest, PageIndexesOnTheColumnsTheFileHas)
+{
+    pyt::schema::runUpgrades(m_db);
+    // The old product table has a category code after the upgrade, but no stock-in time; the
+    // old book has neither type nor date.
+    EXPECT_EQ(names(QStringLiteral("select name from sqlite_master where type='index' and "
+                                   "tbl_name in ('Sainbin','saozizhongtable') order by name")),
+              QStringList({"Sainbin_bianma"}));
+    // Nothing is left for a second start to do.
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::UpToDate);
+}
+
 TEST_F(OldDatabaseTest, ProductsAddedAfterTheUpgradeAreNotOffersOrNew)
 {
     pyt::schema::runUpgrades(m_db);
@@ -545,9 +561,9 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
     // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
-    // return tables, the cash counts; the sales tables are absent, so neither their indexes nor
-    // their day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1;
+    // return tables, the cash counts, the page indexes (the category code of the products); the
+    // sales tables are absent, so neither their indexes nor their day totals are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
@@ -563,6 +579,7 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
     EXPECT_EQ(steps.size(), total);
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Sainbin.rexiao")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Saincatype.bianma")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立页面索引")));
     EXPECT_EQ(statuses.back().done, total);
     EXPECT_FALSE(m_db.inTransaction());
 

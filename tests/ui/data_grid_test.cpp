@@ -155,6 +155,34 @@ TEST_F(DataGridTest, FooterFollowsColumnsWhenResizedAndScrolled)
     grid.grab().save(QStringLiteral("/tmp/grid_scrolled.png"));
 }
 
+TEST_F(DataGridTest, FootersAndFiguresAreNeverCut)
+{
+    // Two rows summing to 524,771,759.00 in columns of the default width.
+    db().exec("insert into g(name, amount, kind) values ('进货', 524000000.00, 0), "
+              "('销售', 771759.00, 1)");
+    DataGrid grid;
+    grid.resize(700, 300);
+    grid.setColumns({GridColumn("序号", "id").footer("小计"), GridColumn("名称", "name"),
+                     GridColumn("收入", "amount").format("￥0.00").sum(),
+                     GridColumn("项目", "kind").footer("收支：524771759.00元")});
+    grid.setQuery(db(), "select * from g order by id");
+    grid.show();
+    grid.grab(); // paints the footer as the screen would
+    EXPECT_EQ(grid.footerTextShown(2), "￥524771759.00");
+    EXPECT_EQ(grid.footerTextShown(3), "收支：524771759.00元");
+    EXPECT_EQ(grid.footerTextShown(0), "小计");
+    // The figures of the rows show whole as well; a name may still be cut.
+    const QFontMetrics metrics(grid.font());
+    EXPECT_GE(grid.columnWidth(2), metrics.horizontalAdvance("￥524000000.00"));
+    EXPECT_EQ(grid.columnWidth(1), 80);
+
+    // A column the user narrows again shows the figure cut with "…", not other digits.
+    grid.setColumnWidth(2, 40);
+    grid.grab();
+    EXPECT_TRUE(grid.footerTextShown(2).endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(grid.footerTextShown(2).startsWith(QStringLiteral("￥")));
+}
+
 struct FormatCase
 {
     QVariant value;

@@ -1,6 +1,8 @@
 #include "common/fixture.h"
 #include "ui/date_tree.h"
 
+#include <functional>
+
 namespace pyt {
 namespace {
 
@@ -94,6 +96,76 @@ TEST_F(DateTreeTest, WidgetCarriesKeysAndReportsClicks)
     EXPECT_EQ(clicked[0].yearMonthText(), "202401");
     EXPECT_TRUE(bill->parent()->isExpanded());
     EXPECT_FALSE(root->child(0)->isExpanded());
+}
+
+TEST_F(DateTreeTest, BillsOnDemandAreMadeWhenTheirMonthOpensOrABillIsLookedFor)
+{
+    DateTree tree;
+    tree.setBillsOnDemand(true);
+    QTreeWidgetItem *root =
+        tree.build(db(), {.table = "b", .dateColumn = "at", .billColumn = "bill"}, "出售单");
+    QTreeWidgetItem *january = root->child(1)->child(0);
+    ASSERT_EQ(january->text(0), "1 月");
+    EXPECT_EQ(january->childCount(), 0);
+    EXPECT_EQ(january->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    january->setExpanded(true);
+    ASSERT_EQ(january->childCount(), 2);
+    EXPECT_EQ(january->child(1)->text(0), "OA3");
+    EXPECT_EQ(DateTree::keyOf(january->child(1)).bill, "OA3");
+
+    QTreeWidgetItem *last = tree.lastBillOrRoot();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(0), "OA4");
+    EXPECT_EQ(last->parent()->text(0), "3 月");
+    QTreeWidgetItem *first = tree.findBill("OA5");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent()->text(0), "2 月");
+    EXPECT_EQ(first->parent()->parent()->text(0), "2023");
+    EXPECT_EQ(tree.findBill("OA9"), nullptr);
+    EXPECT_EQ(tree.nodes().children.size(), 2u);
+}
+
+TEST_F(DateTreeTest, OddStoredDatesGiveTheDaysStrftimeGivesAndEveryNodeListsItsRows)
+{
+    db().exec("create table d(id integer primary key, bill text, at DateTime)");
+    const QVariantList dates = {"2024-02-29 23:59:59",
+                                "2024-02-29",
+                                "2024-03-01T00:00",
+                                "2023-12-31 23:59:59",
+                                "2024-01-01 00:00:00.5",
+                                "-",
+                                "",
+                                QVariant(),
+                                2460400.5,
+                                qlonglong(2460000),
+                                "2024-3-5"};
+    int n = 0;
+    for (const QVariant &at : dates)
+        db().exec("insert into d(bill, at) values(?, ?)", {QString("B%1").arg(n++), at});
+    DateTreeQuery query(db(),
+                        {.table = "d", .dateColumn = "at", .billColumn = "bill", .days = true});
+    const DateTreeNode root = query.build("r");
+    QStringList days;
+    auto rowsOf = [&](const DateTreeKey &key) {
+        QVariantList params;
+        const QString where = query.condition(key, params);
+        return db().scalar("select count(*) from d" + where, params).toInt();
+    };
+    std::function<void(const DateTreeNode &)> walk = [&](const DateTreeNode &node) {
+        EXPECT_GT(rowsOf(node.key), 0) << node.text.toStdString();
+        if (node.key.level == DateTreeKey::Day)
+            days << node.key.dateText();
+        for (const DateTreeNode &c : node.children)
+            walk(c);
+    };
+    walk(root);
+    QStringList expected;
+    for (const auto &row : db().rows("select distinct strftime('%Y-%m-%d', at) from d where "
+                                     "strftime('%Y-%m-%d', at) is not null"))
+        expected << row.value(0).toString();
+    days.sort();
+    expected.sort();
+    EXPECT_EQ(days, expected);
 }
 
 TEST_F(DateTreeTest, EmptyTableOrBadStatementGivesTheRootAlone)
