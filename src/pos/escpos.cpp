@@ -91,8 +91,10 @@ QStringList thermalLines(const QStringList &lines, int width)
         const QStringList names = wrap(field(0), start[1] - 1);
         QString first = padTo(names[0], start[1]);
         for (int i = 1; i < 4; ++i) {
-            // A column pushed right by a long neighbour still keeps one blank before it.
-            if (printWidth(first) > start[i])
+            // A column pushed right by a long neighbour, or met exactly by it, still keeps one
+            // blank before it.
+            const int used = printWidth(first);
+            if (used > start[i] || (used == start[i] && !first.endsWith(QLatin1Char(' '))))
                 first += QLatin1Char(' ');
             else
                 first = padTo(first, start[i]);
