@@ -283,7 +283,9 @@ QWidget *TsetForm1::buildReceiptPrinterGroup(QWidget *page)
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(m_form.xiaopiaoji)));
     form->addRow(QStringLiteral("小票打印机："), m_paper);
     QLineEdit *where = addEdit(QStringLiteral("xiaopiaodizhi"), m_form.xiaopiaodizhi);
-    where->setPlaceholderText(QStringLiteral("/dev/usb/lp0、192.168.1.100:9100 或 cups:队列名"));
+    where->setPlaceholderText(QStringLiteral("/dev/usb/lp0 或 192.168.1.100:9100"));
+    where->setToolTip(QStringLiteral("USB 打印机：/dev/usb/lp0\n网络打印机：192.168.1.100:9100\n"
+                                     "CUPS 队列（原始模式）：cups:队列名"));
     form->addRow(QStringLiteral("打印机位置："), where);
     QCheckBox *drawer = addCheck(QStringLiteral("现金结账时打开钱箱"), m_form.kaiqianxiang);
     form->addRow(drawer);

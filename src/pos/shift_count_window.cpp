@@ -284,7 +284,7 @@ std::unique_ptr<TprintForm1> ShiftCountWindow::historyForm()
     form->setColumns({
         GridColumn(QStringLiteral("交班时间"), QStringLiteral("jbDate"), 130),
         GridColumn(QStringLiteral("收银员"), QStringLiteral("wanlin"), 60),
-        GridColumn(QStringLiteral("销售笔数"), QStringLiteral("salesu"), 50),
+        GridColumn(QStringLiteral("销售笔数"), QStringLiteral("salesu"), 60),
         money("现金销售", "xianjin", 70),
         money("赊账销售", "shejin", 70),
         money("收回赊账", "huankuan", 70),
@@ -294,7 +294,7 @@ std::unique_ptr<TprintForm1> ShiftCountWindow::historyForm()
         money("应有现金", "yingyou", 70),
         money("实点现金", "shiyou", 70),
         money("差额", "chae", 60),
-        money("下一班备用金", "xiabeiyong", 70),
+        money("下一班备用金", "xiabeiyong", 85),
         GridColumn(QStringLiteral("备注"), QStringLiteral("bazu"), 100),
     });
     try {
