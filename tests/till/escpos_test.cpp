@@ -5,7 +5,11 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pyt::testing {
 namespace {
@@ -129,6 +133,41 @@ TEST(ThermalReceipt, UnreachablePrinterFailsAndTheReprintWorksLater)
     const Printed drawer = parse(receiver.take());
     EXPECT_EQ(drawer.drawerPulses, 1);
     EXPECT_TRUE(drawer.lines.isEmpty());
+}
+
+TEST(ThermalReceipt, DeviceFileTakesTheBytesOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString device = dir.filePath("lp0");
+    {
+        QFile f(device);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ThermalReceiptPrinter printer({ReceiptPaper::Thermal58, device, true});
+    ASSERT_TRUE(printer.print(sampleReceipt(), true)) << printer.lastError().toStdString();
+    QFile written(device);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const Printed p = parse(written.readAll());
+    EXPECT_EQ(p.drawerPulses, 1);
+    EXPECT_EQ(p.lines, thermalLines(sampleReceipt(), 32));
+
+    // No device there, and a device nobody reads (a pipe without a reader): refused at once.
+    const QString pipe = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &dead : {dir.filePath("lp9"), pipe}) {
+        ThermalReceiptPrinter offline({ReceiptPaper::Thermal58, dead, true});
+        EXPECT_FALSE(offline.print(sampleReceipt(), true));
+        EXPECT_TRUE(offline.lastError().endsWith(dead)) << offline.lastError().toStdString();
+    }
+
+    // A device that stops taking bytes (a full pipe nobody empties) is given up, not waited on.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QString error;
+    EXPECT_FALSE(sendToReceiptPrinter(pipe, QByteArray(1 << 20, 'x'), &error, 200));
+    EXPECT_EQ(error, "打印机没有响应");
+    ::close(reader);
 }
 
 TEST(ThermalReceipt, Gb18030RoundTrip)
