@@ -35,10 +35,12 @@ ShiftCountWindow::ShiftCountWindow(AppContext &ctx, QWidget *parent) : QDialog(p
     setWindowTitle(QStringLiteral("交班结算："));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 520);
+    bool read = true;
     try {
         m_figures = ShiftCount(m_ctx.db(), m_ctx.settings.shopName).figures(now());
     } catch (const DbError &e) {
         msg::error(this, e.message());
+        read = false;
     }
 
     askNextFloat = [this]() -> std::optional<Money> {
@@ -69,6 +71,8 @@ ShiftCountWindow::ShiftCountWindow(AppContext &ctx, QWidget *parent) : QDialog(p
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
 
+    // Figures that could not be read are never stored as a count.
+    confirmButton->setEnabled(read);
     connect(confirmButton, &QPushButton::clicked, this, [this] {
         if (confirm())
             accept();
@@ -237,6 +241,8 @@ void ShiftCountWindow::updateCount()
 
 bool ShiftCountWindow::confirm()
 {
+    if (!confirmButton->isEnabled())
+        return false;
     FormCheck check(this);
     if (bySum->isChecked()) {
         check.money(sumEdit, QStringLiteral("实点现金"));

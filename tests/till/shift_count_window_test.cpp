@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -174,6 +175,18 @@ TEST_F(ShiftCountWindowTest, AWrongBoxOrACancelledFloatStoresNothing)
     EXPECT_TRUE(asked);
     EXPECT_EQ(db().scalar("select count(*) from jiaoban").toLongLong(), 0);
     EXPECT_TRUE(sink->delivered.empty());
+}
+
+TEST_F(ShiftCountWindowTest, FiguresThatCannotBeReadAreNeverStored)
+{
+    db().exec("alter table jiaoban rename to jiaoban_gone");
+    msg::Recorder shown;
+    ShiftCountWindow w(ctx());
+    EXPECT_EQ(shown.lastCaption(), msg::kError);
+    EXPECT_FALSE(w.confirmButton->isEnabled());
+    w.askNextFloat = [] { return std::optional<Money>(Money()); };
+    EXPECT_FALSE(w.confirm());
+    EXPECT_EQ(db().scalar("select count(*) from jiaoban_gone").toLongLong(), 0);
 }
 
 } // namespace
