@@ -30,6 +30,9 @@ struct AppContext
     QStringList labelTemplate;
     bool labelFormatOne = true;
 
+    // The last receipt or refund receipt the till printed, for "重打小票".
+    QStringList lastReceipt;
+
     // The rights check (user name and password dialog); installed by the main window.
     // Without one installed every check fails.
     std::function<bool(qint64 right)> checkRight;

@@ -210,6 +210,12 @@ const std::map<QString, Draw> &drawings()
              for (int x = 6; x <= 18; x += 2)
                  p.drawLine(QPointF(x, 7), QPointF(x, (x % 4) ? 14 : 16));
          }},
+        {QStringLiteral("交班结算"),
+         [](QPainter &p) {
+             p.drawRoundedRect(QRectF(2, 10, 20, 10), 1.5, 1.5);
+             p.drawLine(QPointF(9, 14), QPointF(15, 14));
+             p.drawRect(QRectF(6, 3, 12, 7));
+         }},
     };
     return map;
 }

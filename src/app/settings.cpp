@@ -29,6 +29,9 @@ AppSettings loadSettings(const QString &iniPath)
     s.notice = ini.readString(feare, QStringLiteral("xiaobiao4"), d.notice);
     s.codePrefix =
         ini.readString(QStringLiteral("sajicajing"), QStringLiteral("bendiama"), d.codePrefix);
+    s.receiptPaper = ini.readInteger(feare, QStringLiteral("xiaopiaoji"), d.receiptPaper);
+    s.receiptPrinter = ini.readString(feare, QStringLiteral("xiaopiaodizhi"), d.receiptPrinter);
+    s.drawerOnCash = ini.readBool(feare, QStringLiteral("kaiqianxiang"), d.drawerOnCash);
     return s;
 }
 

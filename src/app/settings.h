@@ -21,6 +21,9 @@ struct AppSettings
     QString companyAddress = QStringLiteral("江北县新街（邮政所后面）");
     QString notice = QStringLiteral("如果质量问题凭此小票三天内退换");
     QString codePrefix = QStringLiteral("WQ");
+    int receiptPaper = 0;     // 0 the A4 page, 58 or 80 a narrow ESC/POS printer
+    QString receiptPrinter;   // /dev/usb/lp0, host:9100 or cups:queue
+    bool drawerOnCash = true; // 现金结账时打开钱箱
 };
 
 // Reads the loader's keys, in the loader's order, each with its default.

@@ -5,6 +5,7 @@
 #include "ui/number_box.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pyt {
 
@@ -236,7 +239,11 @@ QWidget *TsetForm1::buildPrintPage()
          {"xiaobiao1", "xiaobiao2", "xiaobiao3", "xiaobiao4", "GongINCName", "GongINCAdd"})
         connect(edit(QString::fromLatin1(key)), &QLineEdit::textChanged, this,
                 &TsetForm1::updatePreview);
-    h->addWidget(receipt, 3);
+    auto *left = new QVBoxLayout;
+    left->addWidget(receipt);
+    left->addWidget(buildReceiptPrinterGroup(page));
+    left->addStretch();
+    h->addLayout(left, 3);
 
     auto *previewGroup = new QGroupBox(QStringLiteral("小票预览"), page);
     auto *pv = new QVBoxLayout(previewGroup);
@@ -263,6 +270,34 @@ QWidget *TsetForm1::buildPrintPage()
     pv->addWidget(paper);
     h->addWidget(previewGroup, 2);
     return page;
+}
+
+QWidget *TsetForm1::buildReceiptPrinterGroup(QWidget *page)
+{
+    auto *group = new QGroupBox(QStringLiteral("小票打印机"), page);
+    auto *form = new QFormLayout(group);
+    m_paper = new QComboBox(group);
+    m_paper->addItem(QStringLiteral("A4 页面（预览后打印）"), 0);
+    m_paper->addItem(QStringLiteral("58 毫米热敏打印机"), 58);
+    m_paper->addItem(QStringLiteral("80 毫米热敏打印机"), 80);
+    m_paper->setCurrentIndex(std::max(0, m_paper->findData(m_form.xiaopiaoji)));
+    form->addRow(QStringLiteral("小票打印机："), m_paper);
+    QLineEdit *where = addEdit(QStringLiteral("xiaopiaodizhi"), m_form.xiaopiaodizhi);
+    where->setPlaceholderText(QStringLiteral("/dev/usb/lp0 或 192.168.1.100:9100"));
+    where->setToolTip(QStringLiteral("USB 打印机：/dev/usb/lp0\n网络打印机：192.168.1.100:9100\n"
+                                     "CUPS 队列（原始模式）：cups:队列名"));
+    form->addRow(QStringLiteral("打印机位置："), where);
+    QCheckBox *drawer = addCheck(QStringLiteral("现金结账时打开钱箱"), m_form.kaiqianxiang);
+    form->addRow(drawer);
+    // The place and the drawer only mean something for a narrow printer.
+    const auto follow = [this, where, drawer] {
+        const bool narrow = m_paper->currentData().toInt() != 0;
+        where->setEnabled(narrow);
+        drawer->setEnabled(narrow);
+    };
+    connect(m_paper, &QComboBox::currentIndexChanged, this, follow);
+    follow();
+    return group;
 }
 
 QWidget *TsetForm1::buildOtherPage()
@@ -333,6 +368,9 @@ SettingsForm TsetForm1::collect() const
         if (m_usage[i]->isChecked())
             f.zahodan = i;
     f.wsan = edit(QStringLiteral("wsan"))->text();
+    f.xiaopiaoji = m_paper->currentData().toInt();
+    f.xiaopiaodizhi = edit(QStringLiteral("xiaopiaodizhi"))->text().trimmed();
+    f.kaiqianxiang = check(QStringLiteral("现金结账时打开钱箱"))->isChecked();
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -34,11 +35,14 @@ public:
     QTabWidget *pages() const { return m_pages; }
     QTableWidget *logGrid() const { return m_log; }
     QLabel *previewLine(int i) const { return m_preview[i]; }
+    // 小票打印机: the A4 page, 58 mm or 80 mm.
+    QComboBox *paperBox() const { return m_paper; }
 
 private:
     QWidget *buildSystemPage();
     QWidget *buildPricingPage();
     QWidget *buildPrintPage();
+    QWidget *buildReceiptPrinterGroup(QWidget *page);
     QWidget *buildOtherPage();
     QLineEdit *addEdit(const QString &name, const QString &text);
     QCheckBox *addCheck(const QString &caption, bool on);
@@ -57,6 +61,7 @@ private:
     QWidget *m_networkPanel = nullptr;
     QRadioButton *m_usage[3] = {};
     QLabel *m_preview[4] = {};
+    QComboBox *m_paper = nullptr;
     QTableWidget *m_log = nullptr;
 };
 

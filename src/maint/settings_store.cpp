@@ -40,6 +40,10 @@ SettingsForm readSettingsForm(const QString &iniPath)
     f.xiaobiao4 = ini.readString(kFeare, QStringLiteral("xiaobiao4"), d.xiaobiao4);
     f.GongINCName = ini.readString(kFeare, QStringLiteral("GongINCName"), d.GongINCName);
     f.GongINCAdd = ini.readString(kFeare, QStringLiteral("GongINCAdd"), d.GongINCAdd);
+    const int paper = ini.readInteger(kFeare, QStringLiteral("xiaopiaoji"), d.xiaopiaoji);
+    f.xiaopiaoji = (paper == 58 || paper == 80) ? paper : 0;
+    f.xiaopiaodizhi = ini.readString(kFeare, QStringLiteral("xiaopiaodizhi"), d.xiaopiaodizhi);
+    f.kaiqianxiang = ini.readBool(kFeare, QStringLiteral("kaiqianxiang"), d.kaiqianxiang);
     return f;
 }
 
@@ -57,6 +61,8 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     const int threshold = int(*parseCount(f.wsan));
     if (!isStorableKey(f.netpass))
         return kKeyCharactersRefused;
+    if ((f.xiaopiaoji == 58 || f.xiaopiaoji == 80) && f.xiaopiaodizhi.trimmed().isEmpty())
+        return QStringLiteral("请填写小票打印机的“打印机位置”。") + notSaved;
 
     TMyIniFile ini(iniPath);
     ini.writeString(kFeare, QStringLiteral("cName"), f.cName);
@@ -77,6 +83,10 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     ini.writeInteger(kFeare, QStringLiteral("zahodan"), f.zahodan);
     ini.writeBool(kFeare, QStringLiteral("adioata"), f.adioata);
     ini.writeInteger(kFeare, QStringLiteral("wsan"), threshold);
+    ini.writeInteger(kFeare, QStringLiteral("xiaopiaoji"),
+                     (f.xiaopiaoji == 58 || f.xiaopiaoji == 80) ? f.xiaopiaoji : 0);
+    ini.writeString(kFeare, QStringLiteral("xiaopiaodizhi"), f.xiaopiaodizhi.trimmed());
+    ini.writeBool(kFeare, QStringLiteral("kaiqianxiang"), f.kaiqianxiang);
     return {};
 }
 

@@ -31,6 +31,9 @@ struct SettingsForm
     QString xiaobiao4 = AppSettings().notice;
     QString GongINCName = AppSettings().companyName;
     QString GongINCAdd = AppSettings().companyAddress;
+    int xiaopiaoji = AppSettings().receiptPaper; // 0 the A4 page, 58 or 80
+    QString xiaopiaodizhi = AppSettings().receiptPrinter;
+    bool kaiqianxiang = AppSettings().drawerOnCash;
 };
 
 // The markups of the price proposals are percentages of the purchase price, 0–9999.99.

@@ -2,11 +2,18 @@
 
 #include "pos/receipt.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpSocket>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace pyt {
 
@@ -52,6 +59,42 @@ bool isRule(const QString &line)
     return line.size() > 3 && line.count(QLatin1Char('-')) == line.size();
 }
 
+// A printer that is off or out of paper may stop taking bytes: the device is written without
+// blocking, so the till waits at most `timeoutMs` for it.
+template <typename Fail>
+bool writeToDevice(const QString &path, const QByteArray &bytes, int timeoutMs, Fail fail)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_APPEND);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("：") + path);
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype sent = 0;
+    QString problem;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            problem = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        pollfd wait{fd, POLLOUT, 0};
+        if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0 || (wait.revents & (POLLERR | POLLHUP))) {
+            problem = QStringLiteral("打印机没有响应");
+            break;
+        }
+    }
+    ::close(fd);
+    return problem.isEmpty() ? true : fail(problem);
+}
+
 } // namespace
 
 int receiptChars(ReceiptPaper paper)
@@ -91,8 +134,10 @@ QStringList thermalLines(const QStringList &lines, int width)
         const QStringList names = wrap(field(0), start[1] - 1);
         QString first = padTo(names[0], start[1]);
         for (int i = 1; i < 4; ++i) {
-            // A column pushed right by a long neighbour still keeps one blank before it.
-            if (printWidth(first) > start[i])
+            // A column pushed right by a long neighbour, or met exactly by it, still keeps one
+            // blank before it.
+            const int used = printWidth(first);
+            if (used > start[i] || (used == start[i] && !first.endsWith(QLatin1Char(' '))))
                 first += QLatin1Char(' ');
             else
                 first = padTo(first, start[i]);
@@ -192,12 +237,7 @@ bool sendToReceiptPrinter(const QString &destination, const QByteArray &bytes, Q
             socket.waitForDisconnected(timeoutMs);
         return true;
     }
-    QFile device(dest);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(device.errorString());
-    if (device.write(bytes) != bytes.size())
-        return fail(device.errorString());
-    return true;
+    return writeToDevice(dest, bytes, timeoutMs, fail);
 }
 
 } // namespace pyt

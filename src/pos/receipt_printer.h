@@ -40,4 +40,16 @@ private:
     QString m_error;
 };
 
+// The setting as the settings file keeps it: 58 or 80 for a narrow printer, anything else the
+// A4 page.
+ReceiptPrinterSetting receiptPrinterSetting(int paper, const QString &destination,
+                                            bool drawerOnCash);
+
+// The till's receipts: through the narrow printer when one is set, else the A4 page with its
+// preview. Empty when printed, else the reason; the sale or return is posted either way.
+QString printTillReceipt(const ReceiptPrinterSetting &setting, const QStringList &lines,
+                         bool cashSettlement);
+// The drawer pulse alone; the drawer hangs on the narrow printer, so it needs one.
+QString openTillDrawer(const ReceiptPrinterSetting &setting);
+
 } // namespace pyt

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "db/textfmt.h"
 #include "pos/receipt.h"
+#include "pos/receipt_printer.h"
 #include "ui/msg.h"
 #include "ui/number_box.h"
 
@@ -144,9 +145,17 @@ void ReturnDialog::doReturn()
     if (r.debtLowered > Money())
         text += QStringLiteral("，其中冲减欠款 %1").arg(r.debtLowered.toYuanString());
     msg::info(this, text);
-    TMyptintf printer;
-    if (!printer.printbaoju(returnReceiptLines(r, now()), true))
-        msg::warn(this, QStringLiteral("无法打印！"));
+    m_ctx.lastReceipt = returnReceiptLines(r, now());
+    const ReceiptPrinterSetting setting = receiptPrinterSetting(
+        m_ctx.settings.receiptPaper, m_ctx.settings.receiptPrinter, m_ctx.settings.drawerOnCash);
+    // The drawer opens when cash goes back to the customer, as on a cash sale.
+    const QString problem = printTillReceipt(setting, m_ctx.lastReceipt, r.cashOut > Money());
+    if (!problem.isEmpty() && setting.paper == ReceiptPaper::A4)
+        msg::warn(this, problem);
+    else if (!problem.isEmpty())
+        msg::warn(this,
+                  QStringLiteral("退货单没有打印出来：%1\n退货已经保存，可以按“重打小票”再打印。")
+                      .arg(problem));
     findBill();
 }
 

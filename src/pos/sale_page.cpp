@@ -8,10 +8,12 @@
 #include "pos/held_sales_dialog.h"
 #include "pos/quantity_dialog.h"
 #include "pos/receipt.h"
+#include "pos/receipt_printer.h"
 #include "pos/return_dialog.h"
 #include "pos/sale_basket.h"
 #include "pos/settle_dialog.h"
 #include "pos/settlement.h"
+#include "pos/shift_count_window.h"
 #include "pos/till_lookups.h"
 #include "pos/wave_player_widget.h"
 #include "records/delivery_note.h"
@@ -110,6 +112,9 @@ void SalePage::buildLayout()
     NewSpeedButton7 = new QPushButton(QStringLiteral("提单(F5)"), this);
     NewSpeedButton8 = new QPushButton(QStringLiteral("赊单(F9)"), this);
     returnButton = new QPushButton(QStringLiteral("退货(F6)"), this);
+    shiftButton = new QPushButton(QStringLiteral("交班(F7)"), this);
+    reprintButton = new QPushButton(QStringLiteral("重打小票"), this);
+    drawerButton = new QPushButton(QStringLiteral("开钱箱"), this);
     NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
     auto *billCaption = new QLabel(QStringLiteral("单号："), this);
     OutLabel20 = new QLabel(QStringLiteral("..."), this);
@@ -121,8 +126,8 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b :
-         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, NewSpeedButton10})
+    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton,
+                           shiftButton, NewSpeedButton10, reprintButton, drawerButton})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);
@@ -200,6 +205,9 @@ void SalePage::buildLayout()
     connect(NewSpeedButton7, &QPushButton::clicked, this, [this] { tillRecall(*this, m_ctx); });
     connect(NewSpeedButton8, &QPushButton::clicked, this, [this] { tillCredit(*this, m_ctx); });
     connect(returnButton, &QPushButton::clicked, this, [this] { tillReturn(*this, m_ctx); });
+    connect(shiftButton, &QPushButton::clicked, this, &SalePage::openShiftCount);
+    connect(reprintButton, &QPushButton::clicked, this, &SalePage::reprintReceipt);
+    connect(drawerButton, &QPushButton::clicked, this, &SalePage::openDrawer);
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
     connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
@@ -326,6 +334,9 @@ void SalePage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F6:
         tillReturn(*this, m_ctx);
         break;
+    case Qt::Key_F7:
+        openShiftCount();
+        break;
     case Qt::Key_F8:
         deleteLine();
         break;
@@ -346,6 +357,7 @@ bool SalePage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F4:
         case Qt::Key_F5:
         case Qt::Key_F6:
+        case Qt::Key_F7:
         case Qt::Key_F8:
         case Qt::Key_F9:
             keyPressEvent(key);
@@ -544,8 +556,13 @@ void SalePage::settle()
             printSaleNote(m_ctx.settings,
                           {true, jisaoreEdit1->text().trimmed(), request.adder, request.ccName, 1,
                            r.due, r.receipt, request.billNumber});
-        if (saoCheckBox3->isChecked() && !wholesale)
-            printReceipt(r.receipt, r.due, request.paid, r.change, r.quantity);
+        {
+            const bool drawerWent =
+                saoCheckBox3->isChecked() && !wholesale &&
+                printReceipt(r.receipt, r.due, request.paid, r.change, r.quantity);
+            if (!drawerWent)
+                pulseDrawerOnCash();
+        }
         if (m_ctx.settings.soundOn && m_player->has(soundFile(QStringLiteral("a5")))) {
             m_player->Start();
             m_player->AddFile(soundFile(QStringLiteral("a5")));
@@ -562,7 +579,7 @@ void SalePage::settle()
     runBackup(m_ctx, this);
 }
 
-void SalePage::printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
+bool SalePage::printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                             qint64 quantity)
 {
     Tprswws footer;
@@ -572,9 +589,64 @@ void SalePage::printReceipt(const QStringList &sold, Money agreed, Money paid, M
     footer.bufei = change.toShortString();
     const ReceiptTexts texts{m_ctx.settings.receiptTitle, m_ctx.settings.greeting,
                              m_ctx.settings.telephone, m_ctx.settings.notice};
-    TMyptintf printer;
-    if (!printer.printbaoju(receiptLines(sold, footer, quantity, texts, now()), true))
-        msg::info(this, QStringLiteral("无法打印！"));
+    m_ctx.lastReceipt = receiptLines(sold, footer, quantity, texts, now());
+    const ReceiptPrinterSetting setting = printerSetting();
+    const QString problem = printTillReceipt(setting, m_ctx.lastReceipt, true);
+    if (setting.paper == ReceiptPaper::A4) {
+        if (!problem.isEmpty())
+            msg::info(this, problem);
+        return false;
+    }
+    if (!problem.isEmpty())
+        msg::warn(this,
+                  QStringLiteral("小票没有打印出来：%1\n这笔销售已经保存，可以按“重打小票”再打印。")
+                      .arg(problem));
+    return true;
+}
+
+void SalePage::pulseDrawerOnCash()
+{
+    const ReceiptPrinterSetting setting = printerSetting();
+    if (setting.paper == ReceiptPaper::A4 || !setting.drawerOnCash)
+        return;
+    const QString problem = openTillDrawer(setting);
+    if (!problem.isEmpty())
+        msg::warn(this, QStringLiteral("钱箱没有打开：") + problem);
+}
+
+ReceiptPrinterSetting SalePage::printerSetting() const
+{
+    return receiptPrinterSetting(m_ctx.settings.receiptPaper, m_ctx.settings.receiptPrinter,
+                                 m_ctx.settings.drawerOnCash);
+}
+
+void SalePage::reprintReceipt()
+{
+    if (m_ctx.lastReceipt.isEmpty()) {
+        msg::info(this, QStringLiteral("没有可以重打的小票。"));
+        return;
+    }
+    const QString problem = printTillReceipt(printerSetting(), m_ctx.lastReceipt, false);
+    if (!problem.isEmpty())
+        msg::warn(this, QStringLiteral("小票没有打印出来：") + problem);
+    barcodeEdit1->setFocus();
+}
+
+void SalePage::openDrawer()
+{
+    // The same check that guards the till's other money keys.
+    if (!m_ctx.hasRight(kRightManage))
+        return;
+    const QString problem = openTillDrawer(printerSetting());
+    if (!problem.isEmpty())
+        msg::warn(this, QStringLiteral("钱箱没有打开：") + problem);
+    barcodeEdit1->setFocus();
+}
+
+void SalePage::openShiftCount()
+{
+    tillShiftCount(*this, m_ctx);
+    barcodeEdit1->setFocus();
 }
 
 } // namespace pyt

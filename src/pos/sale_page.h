@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/money.h"
+#include "pos/receipt_printer.h"
 #include "pos/spoken_amounts.h"
 
 #include <QWidget>
@@ -35,6 +36,9 @@ public:
     QPushButton *NewSpeedButton7;  // 提单(F5)
     QPushButton *NewSpeedButton8;  // 赊单(F9)
     QPushButton *returnButton;     // 退货(F6)
+    QPushButton *shiftButton;      // 交班(F7)
+    QPushButton *reprintButton;    // 重打小票
+    QPushButton *drawerButton;     // 开钱箱
     QPushButton *NewSpeedButton10; // 删除
     QLabel *OutLabel20;            // the bill number
     QCheckBox *saobiCheckBox3;     // 显示进货价
@@ -64,6 +68,9 @@ public:
     void deleteLine();
     void selectBasketLine(qint64 sainbinId);
     void pickProduct();
+    void reprintReceipt();
+    void openDrawer();
+    void openShiftCount();
     // Reads the basket again and keeps the wholesale box in step with it.
     void refreshBasket();
 
@@ -80,8 +87,11 @@ private:
     void storeBoxState(bool on);
     void storePrintBoxState(bool on);
     void showBillNumber();
-    void printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
+    // True when the narrow printer was given the receipt, the drawer pulse with it.
+    bool printReceipt(const QStringList &sold, Money agreed, Money paid, Money change,
                       qint64 quantity);
+    void pulseDrawerOnCash();
+    ReceiptPrinterSetting printerSetting() const;
 
     AppContext &m_ctx;
     std::unique_ptr<Tplaymp3> m_player;

@@ -110,10 +110,15 @@ ShiftFigures ShiftCount::figures(const QDateTime &now) const
     return f;
 }
 
-Money ShiftCount::refundsPaid(const QString &, const QString &) const
+Money ShiftCount::refundsPaid(const QString &from, const QString &to) const
 {
-    // Returns are not booked by this version; their cash refunds are added here.
-    return {};
+    // Only the cash handed back: a credit sale's return lowers the debt instead.
+    return Money::fromFen(
+        m_db.scalar(QStringLiteral("select total(%1) from Tuidan where cExOutdate>? and "
+                                   "cExOutdate<=?")
+                        .arg(fenSql(QStringLiteral("tuixian"))),
+                    {from, to})
+            .toLongLong());
 }
 
 qint64 ShiftCount::store(const ShiftRecord &r)

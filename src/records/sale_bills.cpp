@@ -70,6 +70,11 @@ const QString kLineSums = QStringLiteral("count(*), sum(%1), sum(cast(coalesce(c
                                    schema::totalUnits(QStringLiteral("sabenjian")),
                                    schema::totalUnits(QStringLiteral("danjain")));
 
+// The sold lines with what was taken back of each (已退数量).
+const QString kLinesWithReturned =
+    QStringLiteral("select OutSainbin.*, (select coalesce(sum(t.chensu),0) from TuiSainbin t "
+                   "where t.OutSainbinID=OutSainbin.ID) as tuisu from OutSainbin");
+
 void readLineSums(SaleTotals &t, const QVariantList &row, int at)
 {
     t.lines = row.value(at).toLongLong();
@@ -158,13 +163,48 @@ std::vector<DateTreeNode> SaleBills::billsOfDay(const DateTreeKey &day) const
         seen.insert(key.bill);
         out.push_back({key, key.bill, {}});
     }
+    if (out.empty())
+        return out;
+    Statement returns(m_db, QStringLiteral("select t.tuiDanHo, t.outDanHo from Tuidan t where "
+                                           "t.outDanHo in (select outDanHo from Outdan where "
+                                           "cExOutdate>=? and cExOutdate<?) order by t.ID"));
+    returns.bindAll({period->first, period->second});
+    while (returns.step()) {
+        const QString sold = returns.text(1);
+        for (DateTreeNode &bill : out) {
+            if (bill.key.bill != sold)
+                continue;
+            DateTreeKey key = bill.key;
+            key.group = returns.text(0);
+            bill.children.push_back({key, returns.text(0) + QStringLiteral(" 退货"), {}});
+            break;
+        }
+    }
     return out;
+}
+
+bool SaleBills::isReturnNode(const DateTreeKey &key)
+{
+    return key.level == DateTreeKey::Bill && !key.group.toString().isEmpty();
+}
+
+RecordQuery SaleBills::returnLines(const QString &tuiDanHo)
+{
+    return {QStringLiteral(
+                "select t.ID, o.cbiho, t.cName, o.cinpujian, -t.chensu as chensu, "
+                "-t.sabenjian as sabenjian, -t.tuifei as danjain, t.danwei, o.candi, "
+                "d.cExOutdate, d.wili as wanlin, d.pizhun as bazu, o.barcode, t.chensu as tuisu "
+                "from TuiSainbin t join Tuidan d on d.tuiDanHo=t.tuiDanHo "
+                "left join OutSainbin o on o.ID=t.OutSainbinID where t.tuiDanHo=?"),
+            {tuiDanHo}};
 }
 
 RecordQuery SaleBills::lines(const DateTreeKey &key)
 {
+    if (isReturnNode(key))
+        return returnLines(key.group.toString());
     RecordQuery q;
-    q.sql = QStringLiteral("select * from OutSainbin") + conditionOf(key, q.params);
+    q.sql = kLinesWithReturned + conditionOf(key, q.params);
     return q;
 }
 
@@ -177,6 +217,17 @@ RecordQuery SaleBills::bills(const DateTreeKey &key)
 
 SaleTotals SaleBills::totals(const DateTreeKey &key) const
 {
+    if (isReturnNode(key)) {
+        // The sold bill above, the lines the return took back.
+        SaleTotals t = billTotals(key.bill);
+        const SaleTotals back = lineTotals(returnLines(key.group.toString()));
+        t.lines = back.lines;
+        t.linePurchase = back.linePurchase;
+        t.lineQuantity = back.lineQuantity;
+        t.lineCost = back.lineCost;
+        t.lineAmount = back.lineAmount;
+        return t;
+    }
     if (key.level == DateTreeKey::Bill)
         return billTotals(key.bill);
     QString sql = QStringLiteral("select sum(billCount), sum(billCost), sum(billReceivable), "
@@ -250,9 +301,9 @@ std::optional<RecordQuery> SaleBills::findLines(const QString &field, const QStr
     };
     for (const auto &[name, column] : kColumns)
         if (name == field)
-            return RecordQuery{
-                QStringLiteral("select * from OutSainbin where %1 like ? escape '\\'").arg(column),
-                {likePattern(text)}};
+            return RecordQuery{kLinesWithReturned +
+                                   QStringLiteral(" where %1 like ? escape '\\'").arg(column),
+                               {likePattern(text)}};
     return std::nullopt;
 }
 
@@ -264,6 +315,7 @@ GridColumns SaleBills::lineColumns()
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 120),
         GridColumn(QStringLiteral("进货价"), QStringLiteral("cinpujian"), 70).sum(),
         GridColumn(QStringLiteral("售出数量"), QStringLiteral("chensu"), 60).sum(),
+        GridColumn(QStringLiteral("已退数量"), QStringLiteral("tuisu"), 60),
         GridColumn(QStringLiteral("成本金额"), QStringLiteral("sabenjian"), 80).sum(),
         GridColumn(QStringLiteral("零售价"), QStringLiteral("danjain"), 80).sum(),
         GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 40),

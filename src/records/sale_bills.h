@@ -57,8 +57,14 @@ public:
     static QString rootText() { return QStringLiteral("出售单"); }
     // Root, years, months ("3 月") and days ("5 日") that have bills, from the day totals.
     DateTreeNode tree() const;
-    // The bill nodes of one day, in the order the bills were made.
+    // The bill nodes of one day, in the order the bills were made; each with its return bills
+    // as children.
     std::vector<DateTreeNode> billsOfDay(const DateTreeKey &day) const;
+    // A return bill's node: the sold bill's key with the return number as its group.
+    static bool isReturnNode(const DateTreeKey &key);
+    // The lines a return took back, in the lines grid's columns: amounts negative, the
+    // quantity taken back as 已退数量.
+    static RecordQuery returnLines(const QString &tuiDanHo);
 
     static RecordQuery lines(const DateTreeKey &key);
     static RecordQuery bills(const DateTreeKey &key);

@@ -13,6 +13,7 @@
 #include "people/partner_window.h"
 #include "people/work_log_window.h"
 #include "pos/sale_page.h"
+#include "pos/shift_count_window.h"
 #include "records/credit_page.h"
 #include "records/price_list_page.h"
 #include "records/sale_bill_page.h"
@@ -76,6 +77,7 @@ void wireAll(Registry &registry)
     registry.addTool("电脑配置单",
                      [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
     registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
+    registry.addTool("交班结算", [](AppContext &c, QWidget *p) { tillShiftCount(*p, c); });
 }
 
 } // namespace pyt

@@ -7,6 +7,7 @@
 #include "ui/msg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +40,7 @@ TEST_F(SettingsDialogTest, CancelLeavesTheFileByteForByte)
     EXPECT_EQ(iniBytes(), before);
 }
 
-TEST_F(SettingsDialogTest, SaveWithoutEditsWritesTheEighteenKeys)
+TEST_F(SettingsDialogTest, SaveWithoutEditsWritesEveryKey)
 {
     const QString netPass =
         unscrambleStored(TMyIniFile(dm().iniPath())
@@ -50,10 +51,11 @@ TEST_F(SettingsDialogTest, SaveWithoutEditsWritesTheEighteenKeys)
     }
     TMyIniFile ini(dm().iniPath());
     const QStringList feare = ini.keys(QStringLiteral("feare"));
-    const QStringList expectedFeare = {"cName",       "yesprint",  "bendata",    "IPadd",
-                                       "netpass",     "xiaobiao1", "xiaobiao2",  "xiaobiao4",
-                                       "GongINCName", "xiaobiao3", "GongINCAdd", "zwading",
-                                       "zwagao",      "zahodan",   "adioata",    "wsan"};
+    const QStringList expectedFeare = {"cName",       "yesprint",      "bendata",     "IPadd",
+                                       "netpass",     "xiaobiao1",     "xiaobiao2",   "xiaobiao4",
+                                       "GongINCName", "xiaobiao3",     "GongINCAdd",  "zwading",
+                                       "zwagao",      "zahodan",       "adioata",     "wsan",
+                                       "xiaopiaoji",  "xiaopiaodizhi", "kaiqianxiang"};
     for (const QString &key : expectedFeare)
         EXPECT_TRUE(feare.contains(key, Qt::CaseInsensitive)) << key.toStdString();
     EXPECT_EQ(feare.size(), expectedFeare.size());
@@ -88,6 +90,39 @@ TEST_F(SettingsDialogTest, ShopCodeKeepsTwoCharactersAndEditsReachTheFile)
               QStringLiteral("AB"));
     EXPECT_TRUE(ini.readBool(QStringLiteral("feare"), QStringLiteral("yesprint"), false));
     EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("feare"), QStringLiteral("zwading"), 0), 12.5);
+}
+
+TEST_F(SettingsDialogTest, ReceiptPrinterChoicesReachTheFileAndTheTill)
+{
+    {
+        TsetForm1 w(ctx());
+        EXPECT_EQ(w.paperBox()->currentData().toInt(), 0);
+        EXPECT_FALSE(w.edit(QStringLiteral("xiaopiaodizhi"))->isEnabled());
+        EXPECT_FALSE(w.check(QStringLiteral("现金结账时打开钱箱"))->isEnabled());
+        EXPECT_TRUE(w.check(QStringLiteral("现金结账时打开钱箱"))->isChecked());
+
+        // A narrow printer without a place is refused, nothing written.
+        const QByteArray before = iniBytes();
+        msg::Recorder shown;
+        w.paperBox()->setCurrentIndex(w.paperBox()->findData(58));
+        EXPECT_TRUE(w.edit(QStringLiteral("xiaopiaodizhi"))->isEnabled());
+        EXPECT_FALSE(w.saveAndReturn());
+        EXPECT_EQ(shown.lastText(),
+                  QStringLiteral("请填写小票打印机的“打印机位置”。设置没有保存。"));
+        EXPECT_EQ(iniBytes(), before);
+
+        w.paperBox()->setCurrentIndex(w.paperBox()->findData(80));
+        w.edit(QStringLiteral("xiaopiaodizhi"))->setText(QStringLiteral(" 192.168.1.50:9100 "));
+        w.check(QStringLiteral("现金结账时打开钱箱"))->setChecked(false);
+        ASSERT_TRUE(w.saveAndReturn());
+    }
+    const AppSettings loaded = loadSettings(dm().iniPath());
+    EXPECT_EQ(loaded.receiptPaper, 80);
+    EXPECT_EQ(loaded.receiptPrinter, QStringLiteral("192.168.1.50:9100"));
+    EXPECT_FALSE(loaded.drawerOnCash);
+    TsetForm1 again(ctx());
+    EXPECT_EQ(again.paperBox()->currentData().toInt(), 80);
+    EXPECT_FALSE(again.check(QStringLiteral("现金结账时打开钱箱"))->isChecked());
 }
 
 TEST_F(SettingsDialogTest, ANumberThatIsNotANumberKeepsTheDialogAndTheFile)

@@ -114,6 +114,41 @@ TEST_F(SaleBillPageTest, DayAndBillRowShowTheirLinesAndFooters)
     page.grab().save(QDir::temp().filePath(QStringLiteral("sale_bill_page.png")));
 }
 
+TEST_F(SaleBillPageTest, AReturnShowsOnTheBillsLinesAndUnderItInTheTree)
+{
+    fill();
+    const qint64 umbrella =
+        db().scalar("select ID from OutSainbin where cName='雨伞'").toLongLong();
+    db().exec("insert into Tuidan (tuiDanHo,outDanHo,cExOutdate,tuifei,tuixian,chensu,wili) "
+              "values ('TH20260110001','OA3','2026-01-10 10:00:00',8.4,8.4,1,'小李')");
+    db().exec("insert into TuiSainbin (tuiDanHo,outDanHo,OutSainbinID,cName,danwei,chensu,tuifei,"
+              "sabenjian) values ('TH20260110001','OA3',?,'雨伞','把',1,8.4,6)",
+              {umbrella});
+    SaleBillPage page(ctx());
+    page.resize(1000, 600);
+    page.show();
+    QTreeWidgetItem *day = fifth(page);
+    page.tree()->clickItem(day);
+    ASSERT_EQ(day->childCount(), 2);
+    QTreeWidgetItem *bill = day->child(1);
+    ASSERT_EQ(bill->childCount(), 1);
+    EXPECT_EQ(bill->child(0)->text(0), QStringLiteral("TH20260110001 退货"));
+
+    page.tree()->clickItem(bill);
+    const int returned = page.lines()->columnOf("tuisu");
+    ASSERT_GE(returned, 0);
+    EXPECT_EQ(page.lines()->columns()[size_t(returned)].title, QStringLiteral("已退数量"));
+    EXPECT_EQ(page.lines()->cellText(0, returned), QStringLiteral("1"));
+    EXPECT_EQ(page.lines()->cellText(1, returned), QStringLiteral("0"));
+
+    page.tree()->clickItem(bill->child(0));
+    ASSERT_EQ(page.lines()->rowCountFetched(), 1);
+    EXPECT_EQ(page.lines()->cellText(0, page.lines()->columnOf("chensu")), QStringLiteral("-1"));
+    EXPECT_EQ(page.lines()->footerText("chensu"), QStringLiteral("-1"));
+    EXPECT_EQ(page.bills()->rowCountFetched(), 1);
+    EXPECT_EQ(page.bills()->cellText(0, page.bills()->columnOf("outDanHo")), QStringLiteral("OA3"));
+}
+
 TEST_F(SaleBillPageTest, PrintNeedsASelectionThenPrintsTheLinesWithTheTotals)
 {
     fill();

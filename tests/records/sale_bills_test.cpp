@@ -137,6 +137,63 @@ TEST_F(SaleBillsTest, EveryLevelSelectsItsBillsLinesAndTotals)
     }
 }
 
+TEST_F(SaleBillsTest, ReturnsShowOnTheSoldLinesAndUnderTheirBillInTheTree)
+{
+    const qint64 umbrella =
+        db().scalar("select ID from OutSainbin where cName='雨伞'").toLongLong();
+    const qint64 pencil = db().scalar("select ID from OutSainbin where cName='铅笔'").toLongLong();
+    db().exec("insert into Tuidan (tuiDanHo,outDanHo,cExOutdate,tuifei,tuixian,chensu,wili,pizhun)"
+              " values ('TH1','OA3','2026-01-06 09:00:00',9,9,1,'小李','店长'),"
+              "('TH2','OA2','2026-01-06 09:10:00',1.11,1.11,1,'小李','店长'),"
+              "('TH3','OA3','2026-01-07 10:00:00',9,9,1,'小李','店长')");
+    db().exec("insert into TuiSainbin (tuiDanHo,outDanHo,OutSainbinID,cName,danwei,chensu,tuifei,"
+              "sabenjian) values ('TH1','OA3',?,'雨伞','把',1,9,6),"
+              "('TH2','OA2',?,'铅笔','支',1,1.11,1.111),('TH3','OA3',?,'雨伞','把',1,9,6)",
+              {umbrella, pencil, umbrella});
+
+    const auto bills = SaleBills(db()).billsOfDay(keyOf(DateTreeKey::Day, 2026, 1, 5));
+    ASSERT_EQ(texts(bills), QStringList({"OA2", "OA3"}));
+    EXPECT_EQ(texts(bills[0].children), QStringList({"TH2 退货"}));
+    ASSERT_EQ(texts(bills[1].children), QStringList({"TH1 退货", "TH3 退货"}));
+    const DateTreeKey back = bills[1].children[1].key;
+    EXPECT_TRUE(SaleBills::isReturnNode(back));
+    EXPECT_FALSE(SaleBills::isReturnNode(bills[1].key));
+    EXPECT_EQ(back.bill, "OA3");
+
+    // The sold bill's lines say how many were taken back.
+    const RecordQuery sold = SaleBills::lines(bills[1].key);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(cName||':'||chensu||':'||tuisu) "
+                                         "from (%1)")
+                              .arg(sold.sql),
+                          sold.params)
+                  .toString(),
+              "雨伞:2:2,雨衣:1:0");
+    const auto found = SaleBills::findLines("商品名称", "铅");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("select group_concat(cName||':'||tuisu) from (%1)").arg(found->sql),
+                found->params)
+            .toString(),
+        "铅笔:1");
+
+    // A return's node: its lines negative, the sold bill in the bills grid.
+    const RecordQuery taken = SaleBills::lines(back);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(cName||'|'||chensu||'|'||danjain||'|'"
+                                         "||tuisu||'|'||cExOutdate||'|'||wanlin) from (%1)")
+                              .arg(taken.sql),
+                          taken.params)
+                  .toString(),
+              "雨伞|-1|-9|1|2026-01-07 10:00:00|小李");
+    EXPECT_EQ(rows(SaleBills::bills(back)), 1);
+    const SaleTotals t = SaleBills(db()).totals(back);
+    EXPECT_EQ(t.bills, 1);
+    EXPECT_EQ(t.received, yuan("28"));
+    EXPECT_EQ(t.lines, 1);
+    EXPECT_EQ(t.lineQuantity, -1);
+    EXPECT_EQ(t.lineAmount, StoredTotal() - yuan("9"));
+}
+
 TEST_F(SaleBillsTest, FootersArePlainOrRoundedAsEachLevelWrites)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include "pos/returns.h"
 #include "pos/sale_basket.h"
 #include "pos/settlement.h"
+#include "pos/shift_count.h"
 #include "records/credit_accounts.h"
 
 #include <QLabel>
@@ -221,6 +222,13 @@ TEST_F(ReturnsTest, CreditSaleReturnLowersTheDebtFirst)
     EXPECT_EQ(last.debtLowered, yuan("2.35"));
     EXPECT_EQ(last.cashOut, yuan("10"));
     EXPECT_EQ(moneyOf("select zigongjain-yesyiyao from jiandan"), Money());
+
+    // The drawer took the 10 repaid and gave them back; the lowered debt was never cash.
+    const ShiftFigures shift = ShiftCount(db(), "晓舟").figures(now());
+    EXPECT_EQ(shift.creditSales, yuan("24.70"));
+    EXPECT_EQ(shift.repayments, yuan("10"));
+    EXPECT_EQ(shift.refunds, yuan("10"));
+    EXPECT_EQ(shift.expected(), Money());
 }
 
 TEST_F(ReturnsTest, RefusedReturnsWriteNothing)

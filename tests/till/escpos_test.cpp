@@ -1,98 +1,18 @@
 #include "pos/escpos.h"
 #include "pos/receipt.h"
 #include "pos/receipt_printer.h"
+#include "till/escpos_capture.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pyt::testing {
 namespace {
-
-// What a printer made of the bytes: the text lines and the commands it was given.
-struct Printed
-{
-    QStringList lines;
-    int drawerPulses = 0;
-    bool initialised = false;
-    bool chinese = false;
-    bool cut = false;
-};
-
-Printed parse(const QByteArray &b)
-{
-    Printed p;
-    QByteArray text;
-    for (int i = 0; i < b.size();) {
-        const char c = b[i];
-        if (c == '\x1b' && i + 1 < b.size()) {
-            const char cmd = b[i + 1];
-            if (cmd == '@') {
-                p.initialised = true;
-                i += 2;
-            } else if (cmd == 'p') {
-                EXPECT_EQ(b.mid(i + 2, 3), QByteArray("\x00\x19\xfa", 3));
-                ++p.drawerPulses;
-                i += 5;
-            } else if (cmd == 'd') {
-                i += 3;
-            } else {
-                ADD_FAILURE() << "unknown ESC " << int(cmd);
-                return p;
-            }
-        } else if (c == '\x1c' && i + 1 < b.size() && b[i + 1] == '&') {
-            p.chinese = true;
-            i += 2;
-        } else if (c == '\x1d' && i + 1 < b.size() && b[i + 1] == 'V') {
-            p.cut = true;
-            i += (b[i + 2] == 'B' || b[i + 2] == 'A') ? 4 : 3;
-        } else if (c == '\n') {
-            p.lines << fromGb18030(text);
-            text.clear();
-            ++i;
-        } else {
-            text += c;
-            ++i;
-        }
-    }
-    EXPECT_TRUE(text.isEmpty());
-    return p;
-}
-
-// A printer on 127.0.0.1: port 9100 when free, another one when a neighbour holds it.
-class Receiver
-{
-public:
-    Receiver()
-    {
-        if (!m_server.listen(QHostAddress::LocalHost, 9100))
-            m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString destination() const
-    {
-        return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
-    }
-    QByteArray take()
-    {
-        if (!m_server.hasPendingConnections())
-            m_server.waitForNewConnection(3000);
-        QTcpSocket *s = m_server.nextPendingConnection();
-        if (!s)
-            return {};
-        QByteArray all;
-        while (s->state() == QAbstractSocket::ConnectedState || s->bytesAvailable() > 0) {
-            if (s->bytesAvailable() == 0 && !s->waitForReadyRead(1000))
-                break;
-            all += s->readAll();
-        }
-        delete s;
-        return all;
-    }
-
-private:
-    QTcpServer m_server;
-};
 
 QStringList sampleReceipt(const QString &firstName = QStringLiteral("茶杯"))
 {
@@ -115,7 +35,7 @@ TEST(ThermalReceipt, FiftyEightMillimetreLinesKeepTheColumns)
         "            ",
         "机号:001  售货员:小王  3.5 9:7",
         QString(32, '-'),
-        "商品名称       数量 单价小计",
+        "商品名称       数量 单价 小计",
         "茶杯           2    10  20",
         "茶壶           1    20  20",
         "纸巾           2    2.5 5",
@@ -213,6 +133,41 @@ TEST(ThermalReceipt, UnreachablePrinterFailsAndTheReprintWorksLater)
     const Printed drawer = parse(receiver.take());
     EXPECT_EQ(drawer.drawerPulses, 1);
     EXPECT_TRUE(drawer.lines.isEmpty());
+}
+
+TEST(ThermalReceipt, DeviceFileTakesTheBytesOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString device = dir.filePath("lp0");
+    {
+        QFile f(device);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ThermalReceiptPrinter printer({ReceiptPaper::Thermal58, device, true});
+    ASSERT_TRUE(printer.print(sampleReceipt(), true)) << printer.lastError().toStdString();
+    QFile written(device);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const Printed p = parse(written.readAll());
+    EXPECT_EQ(p.drawerPulses, 1);
+    EXPECT_EQ(p.lines, thermalLines(sampleReceipt(), 32));
+
+    // No device there, and a device nobody reads (a pipe without a reader): refused at once.
+    const QString pipe = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &dead : {dir.filePath("lp9"), pipe}) {
+        ThermalReceiptPrinter offline({ReceiptPaper::Thermal58, dead, true});
+        EXPECT_FALSE(offline.print(sampleReceipt(), true));
+        EXPECT_TRUE(offline.lastError().endsWith(dead)) << offline.lastError().toStdString();
+    }
+
+    // A device that stops taking bytes (a full pipe nobody empties) is given up, not waited on.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QString error;
+    EXPECT_FALSE(sendToReceiptPrinter(pipe, QByteArray(1 << 20, 'x'), &error, 200));
+    EXPECT_EQ(error, "打印机没有响应");
+    ::close(reader);
 }
 
 TEST(ThermalReceipt, Gb18030RoundTrip)

@@ -27,8 +27,16 @@ protected:
                                  "zutype) values ('ZC1','电费','电费',?,?,?,8)"),
                   {yuan(amount).toSql(), when, when});
     }
+    void refund(const char *bill, const char *when, const char *cash, const char *debt)
+    {
+        db().exec(QStringLiteral("insert into Tuidan (tuiDanHo,outDanHo,cExOutdate,tuifei,tuixian,"
+                                 "tuiqian) values ('TH1',?,?,?,?,?)"),
+                  {bill, when, (yuan(cash) + yuan(debt)).toSql(), yuan(cash).toSql(),
+                   yuan(debt).toSql()});
+    }
     // Yesterday's sale, today's cash, card and credit sales, a repayment yesterday and one
-    // today, an expense today.
+    // today, an expense today; a cash refund yesterday and one today, and a credit sale's
+    // return today that lowers the debt and pays out only what passed it.
     void fixtureDay()
     {
         sale("OA0", "2026-03-04 18:00:00", "500.00");
@@ -41,6 +49,9 @@ protected:
                "2026-03-05 09:00:00");
         expense("2026-03-05 10:30:00", "12.34");
         expense("2026-03-04 10:30:00", "99.00");
+        refund("OA0", "2026-03-04 19:00:00", "50.00", "0");
+        refund("OA1", "2026-03-05 10:05:00", "9.99", "0");
+        refund("OA3", "2026-03-05 11:00:00", "0.01", "120.50");
     }
     const QDateTime noon{QDate(2026, 3, 5), QTime(12, 0)};
 };
@@ -56,10 +67,10 @@ TEST_F(ShiftCountTest, FiguresOfTheFirstShiftOfTheDayToTheFen)
     EXPECT_EQ(f.cardSales, yuan("7.04"));
     EXPECT_EQ(f.creditSales, yuan("120.50"));
     EXPECT_EQ(f.repayments, yuan("15.55"));
-    EXPECT_EQ(f.refunds, Money());
+    EXPECT_EQ(f.refunds, yuan("10.00")); // 9.99 + 0.01, the debt lowered is no cash
     EXPECT_EQ(f.expenses, yuan("12.34"));
     EXPECT_EQ(f.openingFloat, Money());
-    EXPECT_EQ(f.expected(), yuan("138.57"));
+    EXPECT_EQ(f.expected(), yuan("128.57"));
 }
 
 TEST_F(ShiftCountTest, StoredCountStartsTheNextShiftWithItsFloat)
@@ -69,7 +80,7 @@ TEST_F(ShiftCountTest, StoredCountStartsTheNextShiftWithItsFloat)
     ShiftRecord r;
     r.figures = shift.figures(noon);
     CashCount cash;
-    cash.pieces = {1, 0, 1, 1, 1, 3, 1, 1}; // 100+20+10+5+3+0.5+0.1 = 138.60
+    cash.pieces = {1, 0, 1, 1, 1, 3, 1, 1}; // 100+20+10+5+3+0.5+0.1 = 138.60, 10.03 over
     r.counted = cash.total();
     r.detail = cash.detail();
     r.cashier = "小王";
@@ -89,8 +100,8 @@ TEST_F(ShiftCountTest, StoredCountStartsTheNextShiftWithItsFloat)
     EXPECT_EQ(v[1].toString(), "2026-03-05 08:30:00");
     EXPECT_EQ(v[2].toString(), "2026-03-05 12:00:00");
     EXPECT_EQ(v[3].toLongLong(), 4);
-    const char *money[] = {"135.36", "7.04", "120.50", "15.55",  "0.00",
-                           "12.34",  "0.00", "138.57", "138.60", "0.03"};
+    const char *money[] = {"135.36", "7.04", "120.50", "15.55",  "10.00",
+                           "12.34",  "0.00", "128.57", "138.60", "10.03"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(Money::fromStored(v[4 + i]), yuan(money[i])) << i;
     EXPECT_EQ(v[14].toString(), r.detail);
@@ -106,6 +117,7 @@ TEST_F(ShiftCountTest, StoredCountStartsTheNextShiftWithItsFloat)
     EXPECT_EQ(next.cashSales, yuan("2.35"));
     EXPECT_EQ(next.repayments, Money());
     EXPECT_EQ(next.expenses, Money());
+    EXPECT_EQ(next.refunds, Money());
     EXPECT_EQ(next.openingFloat, yuan("100.00"));
     EXPECT_EQ(next.expected(), yuan("102.35"));
 }
