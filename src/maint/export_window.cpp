@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,12 +43,25 @@ bool isNumberValue(const QVariant &v)
 
 } // namespace
 
+QString spreadsheetProgram()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kXlsxType)});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
+        query.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
 ExportPlatform ExportPlatform::desktop()
 {
     ExportPlatform p;
     p.chooseFile = [](QWidget *owner, const QString &proposed) {
+        // The program asks about a file that exists itself, once and in its own words.
         return QFileDialog::getSaveFileName(owner, QStringLiteral("导出为Excel文件"), proposed,
-                                            QStringLiteral("Excel文件 (*.xlsx)"));
+                                            QStringLiteral("Excel文件 (*.xlsx)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     p.question = [](QWidget *owner, const QString &text, const QString &caption, bool okCancel) {
         if (okCancel)
@@ -57,6 +71,10 @@ ExportPlatform ExportPlatform::desktop()
                                      QMessageBox::No) == QMessageBox::Yes;
     };
     p.openFile = [](const QString &path) {
+        // xdg-open starts whatever happens and reports nothing back, so the desktop is asked
+        // first whether any program takes a workbook.
+        if (spreadsheetProgram().isEmpty())
+            return false;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     return p;

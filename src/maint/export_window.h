@@ -27,6 +27,11 @@ struct ExportPlatform
     static ExportPlatform desktop();
 };
 
+// The desktop's program for .xlsx workbooks (its .desktop file name); empty when there is none.
+inline constexpr char kXlsxType[] =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+QString spreadsheetProgram();
+
 // Writes the rows of a grid into a new workbook, in the grid's columns and order, and opens it.
 class TDBGridEhToExcel
 {

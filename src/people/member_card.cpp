@@ -25,9 +25,10 @@ QString codeText(const QStringList &texts, qint64 code)
 
 namespace {
 
-QString orDash(const QString &text)
+// Texts are kept within their column's width.
+QString orDash(const QString &text, int width)
 {
-    const QString t = text.trimmed();
+    const QString t = text.trimmed().left(width);
     return t.isEmpty() ? QStringLiteral("-") : t;
 }
 
@@ -71,8 +72,8 @@ MemberCards::Saved MemberCards::add(const MemberCard &c)
     m_db.exec(QStringLiteral("insert into feica (CAHO,catype,cName,szOrga,szTele,szAddr,szCert,"
                              "riji,ExitDenluTime,usfei,cisu,feilu,yaofei,wanID,jinfen,wandan,"
                              "bazu,YesDenLuMi) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-              {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName), orDash(c.szOrga),
-               orDash(c.szTele), orDash(c.szAddr), orDash(c.szCert), day(c.riji),
+              {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName, 16), orDash(c.szOrga, 50),
+               orDash(c.szTele, 30), orDash(c.szAddr, 50), orDash(c.szCert, 30), day(c.riji),
                dayTime(c.ExitDenluTime), c.usfei.toSql(), c.cisu, c.feilu.toSql(), c.yaofei,
                c.wanID.left(16), c.jinfen, c.wandan, c.bazu.left(30), m_shopName});
     return Saved::Saved;
@@ -87,8 +88,8 @@ MemberCards::Saved MemberCards::change(const MemberCard &c)
     m_db.exec(QStringLiteral("update feica set CAHO=?,catype=?,cName=?,szOrga=?,szTele=?,"
                              "szAddr=?,szCert=?,riji=?,ExitDenluTime=?,cisu=?,feilu=?,yaofei=?,"
                              "wandan=?,bazu=? where ID=?"),
-              {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName), orDash(c.szOrga),
-               orDash(c.szTele), orDash(c.szAddr), orDash(c.szCert), day(c.riji),
+              {c.CAHO.trimmed().left(30), c.catype, orDash(c.cName, 16), orDash(c.szOrga, 50),
+               orDash(c.szTele, 30), orDash(c.szAddr, 50), orDash(c.szCert, 30), day(c.riji),
                dayTime(c.ExitDenluTime), c.cisu, c.feilu.toSql(), c.yaofei, c.wandan,
                c.bazu.left(30), c.ID});
     return Saved::Saved;
@@ -124,6 +125,58 @@ std::optional<MemberCard> MemberCards::find(qint64 id)
     c.wandan = r.value(16).toInt();
     c.bazu = r.value(17).toString();
     return c;
+}
+
+const QStringList &MemberCards::cellFields()
+{
+    static const QStringList fields{
+        QStringLiteral("CAHO"),   QStringLiteral("cName"),  QStringLiteral("cisu"),
+        QStringLiteral("feilu"),  QStringLiteral("szOrga"), QStringLiteral("szTele"),
+        QStringLiteral("szAddr"), QStringLiteral("szCert"), QStringLiteral("bazu")};
+    return fields;
+}
+
+QString MemberCards::changeCell(qint64 id, const QString &field, const QString &text)
+{
+    std::optional<MemberCard> card = find(id);
+    if (!card)
+        return QStringLiteral("这张会员卡已经不在了。");
+    if (field == QLatin1String("CAHO")) {
+        card->CAHO = text;
+    } else if (field == QLatin1String("cisu")) {
+        if (const QString problem = checkCountText(text, QStringLiteral("消费次数"));
+            !problem.isEmpty())
+            return problem;
+        card->cisu = *parseCount(text);
+    } else if (field == QLatin1String("feilu")) {
+        if (const QString problem = checkRateText(text, QStringLiteral("优惠率"));
+            !problem.isEmpty())
+            return problem;
+        card->feilu = *Rate::parse(text);
+    } else if (field == QLatin1String("cName")) {
+        card->cName = text;
+    } else if (field == QLatin1String("szOrga")) {
+        card->szOrga = text;
+    } else if (field == QLatin1String("szTele")) {
+        card->szTele = text;
+    } else if (field == QLatin1String("szAddr")) {
+        card->szAddr = text;
+    } else if (field == QLatin1String("szCert")) {
+        card->szCert = text;
+    } else if (field == QLatin1String("bazu")) {
+        card->bazu = text;
+    } else {
+        return QStringLiteral("这一列不能在表格里修改。");
+    }
+    switch (change(*card)) {
+    case Saved::Duplicate:
+        return QStringLiteral("该卡号已经有了!!");
+    case Saved::NoNumber:
+        return QStringLiteral("卡号不能为空！");
+    case Saved::Saved:
+        break;
+    }
+    return {};
 }
 
 void MemberCards::remove(qint64 id)

@@ -53,6 +53,11 @@ public:
     // Writes the dialog's fields; the accumulated turnover and points stay what postings made
     // them.
     Saved change(const MemberCard &card);
+    // The fields the card list lets the user change in place.
+    static const QStringList &cellFields();
+    // One cell of the card list changed in place, with the card dialog's checks: the message
+    // that refuses the value, or an empty text when it was written.
+    QString changeCell(qint64 id, const QString &field, const QString &text);
     std::optional<MemberCard> find(qint64 id);
     bool exists(const QString &cardNumber, qint64 exceptId = 0);
     // Errors are ignored: a card that cannot be deleted simply stays.

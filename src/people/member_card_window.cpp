@@ -41,6 +41,18 @@ TfeiForm1::TfeiForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     }
     bar->addStretch();
     connect(feiDBGrid1, &QAbstractItemView::doubleClicked, this, &TfeiForm1::changeCard);
+    // Several cards may be picked for 删除, and names, numbers and remarks changed in the list
+    // itself with the card dialog's checks.
+    feiDBGrid1->setMultiSelect(true);
+    feiDBGrid1->setEditableFields(
+        MemberCards::cellFields(), [this](int row, const QString &field, const QString &text) {
+            const qint64 id = feiDBGrid1->value(row, QStringLiteral("ID")).toLongLong();
+            try {
+                return MemberCards(m_ctx.db(), m_ctx.settings.shopName).changeCell(id, field, text);
+            } catch (const DbError &e) {
+                return QStringLiteral("错误：") + e.message();
+            }
+        });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -115,11 +127,15 @@ void TfeiForm1::changeCard()
 
 void TfeiForm1::deleteCard()
 {
-    const int row = feiDBGrid1->currentRow();
-    if (row < 0 || !msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
+    const QList<int> rows = feiDBGrid1->selectedRowNumbers();
+    if (rows.isEmpty() || !msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    MemberCards(m_ctx.db(), m_ctx.settings.shopName)
-        .remove(feiDBGrid1->value(row, QStringLiteral("ID")).toLongLong());
+    std::vector<qint64> ids;
+    for (const int row : rows)
+        ids.push_back(feiDBGrid1->value(row, QStringLiteral("ID")).toLongLong());
+    MemberCards cards(m_ctx.db(), m_ctx.settings.shopName);
+    for (const qint64 id : ids)
+        cards.remove(id);
     reload();
 }
 

@@ -5,6 +5,10 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace pyt {
 
@@ -40,40 +44,93 @@ double textWidth(const QFont &font, const QString &text)
     return QFontMetricsF(measuring(font)).horizontalAdvance(text) / kMeasureDpi;
 }
 
-QString fitted(const QFont &font, const QString &text, double width)
+// Breaks a text into the lines it takes within `width`: at word boundaries where it can,
+// anywhere inside a word (or between ideographs) where it must.
+QStringList wrapped(const QFont &font, QString text, double width)
 {
-    return QFontMetricsF(measuring(font)).elidedText(text, Qt::ElideRight, width * kMeasureDpi);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(text, measuring(font));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width * kMeasureDpi));
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
 }
 
 enum class Align { Left, Center, Right };
 
-void cellText(PrintPage &page, const Layout &l, const QFont &font, const QString &text, double x,
-              double w, double y, Align align)
+constexpr double kPad = 0.04;           // inches between a cell's text and its lines
+constexpr double kSmallestShrink = 0.7; // a code is shrunk at most to this share of its size
+
+// A cell's text as printed: the font it takes and its lines.
+struct CellLines
 {
-    if (text.isEmpty())
-        return;
-    const double pad = 0.04;
-    const QString shown = fitted(font, text, w - 2 * pad);
-    const double tw = textWidth(font, shown);
-    double at = x + pad;
-    if (align == Align::Right)
-        at = x + w - pad - tw;
-    else if (align == Align::Center)
-        at = x + (w - tw) / 2;
-    PrintOp op;
-    op.kind = PrintOp::Text;
-    op.rect = QRectF(at, y + l.ascentPad, tw, l.lineHeight);
-    op.text = shown;
-    op.font = font;
-    page.ops.push_back(std::move(op));
+    QFont font;
+    QStringList lines;
+};
+
+// Codes and figures are shrunk a little rather than broken; text wraps. Nothing is cut.
+CellLines cellLines(const QFont &font, const QString &text, double width, bool keepWhole)
+{
+    const double room = width - 2 * kPad;
+    const double natural = textWidth(font, text);
+    if (text.isEmpty() || natural <= room)
+        return {font, {text}};
+    if (keepWhole && natural * kSmallestShrink <= room) {
+        QFont smaller(font);
+        smaller.setPointSizeF(font.pointSizeF() * room / natural * 0.99);
+        return {smaller, {text}};
+    }
+    return {font, wrapped(font, text, room)};
 }
 
-void rowBox(PrintPage &page, const Layout &l, double y)
+void drawLines(PrintPage &page, const Layout &l, const CellLines &cell, double x, double w,
+               double y, Align align)
+{
+    for (qsizetype i = 0; i < cell.lines.size(); ++i) {
+        const QString &shown = cell.lines[i];
+        if (shown.isEmpty())
+            continue;
+        const double tw = textWidth(cell.font, shown);
+        double at = x + kPad;
+        if (align == Align::Right)
+            at = x + w - kPad - tw;
+        else if (align == Align::Center)
+            at = x + (w - tw) / 2;
+        PrintOp op;
+        op.kind = PrintOp::Text;
+        op.rect = QRectF(at, y + l.ascentPad + double(i) * l.lineHeight, tw, l.lineHeight);
+        op.text = shown;
+        op.font = cell.font;
+        page.ops.push_back(std::move(op));
+    }
+}
+
+// One line of the page header or footer across the page.
+void pageText(PrintPage &page, const Layout &l, const QFont &font, const QString &text, double y,
+              Align align)
+{
+    if (!text.isEmpty())
+        drawLines(page, l, {font, {text}}, l.left, l.right - l.left, y, align);
+}
+
+void rowBox(PrintPage &page, const Layout &l, double y, double height)
 {
     for (size_t c = 0; c < l.width.size(); ++c) {
         PrintOp op;
         op.kind = PrintOp::Box;
-        op.rect = QRectF(l.x[c], y, l.width[c], l.rowHeight);
+        op.rect = QRectF(l.x[c], y, l.width[c], height);
         op.lineWidth = 1.0 / 300;
         page.ops.push_back(std::move(op));
     }
@@ -85,7 +142,56 @@ bool isNumber(const QVariant &v)
     return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
 }
 
+// Codes, dates, bill numbers and figures are written without ideographs; names and remarks
+// are the texts that may wrap.
+bool codeLike(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x2E80; });
+}
+
+// A row read for printing: each cell's text and whether it is a figure.
+struct ReadRow
+{
+    QStringList texts;
+    std::vector<bool> figures;
+};
+
 } // namespace
+
+std::vector<double> fitColumnWidths(const std::vector<ColumnNeed> &columns, double room)
+{
+    const size_t n = columns.size();
+    std::vector<double> want(n), floor(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ColumnNeed &c = columns[i];
+        want[i] = c.set > 0 ? (c.keepWhole ? std::max(c.set, c.natural) : c.set) : c.natural;
+        floor[i] = c.keepWhole ? want[i] : std::min(want[i], c.narrowest);
+    }
+    const double total = std::accumulate(want.begin(), want.end(), 0.0);
+    if (total <= room) {
+        double naturalUnset = 0;
+        for (const ColumnNeed &c : columns)
+            naturalUnset += c.set > 0 ? 0 : c.natural;
+        if (naturalUnset > 0)
+            for (size_t i = 0; i < n; ++i)
+                if (columns[i].set <= 0)
+                    want[i] += (room - total) * columns[i].natural / naturalUnset;
+        return want;
+    }
+    double giving = 0;
+    for (size_t i = 0; i < n; ++i)
+        giving += want[i] - floor[i];
+    const double over = total - room;
+    if (giving >= over) {
+        for (size_t i = 0; i < n; ++i)
+            want[i] -= (want[i] - floor[i]) * over / giving;
+        return want;
+    }
+    const double floors = std::accumulate(floor.begin(), floor.end(), 0.0);
+    for (double &w : floor)
+        w *= room / floors;
+    return floor;
+}
 
 PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
                           const std::function<void(int)> &progress)
@@ -113,47 +219,11 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
     l.bottom = size.height() - kMargin;
     l.left = kMargin;
     l.right = size.width() - kMargin;
+    const size_t columnCount = job.columns.size();
 
-    // Column widths as on screen, shrunk together when the table is wider than the paper.
-    double total = 0;
-    for (const GridColumn &c : job.columns) {
-        l.width.push_back((c.width > 0 ? c.width : kDefaultColumnPixels) / kScreenDpi);
-        total += l.width.back();
-    }
-    const double room = l.right - l.left;
-    const double scale = total > room ? room / total : 1.0;
-    double x = l.left;
-    for (double &w : l.width) {
-        w *= scale;
-        l.x.push_back(x);
-        x += w;
-    }
-
-    const double headerY = l.top;
-    const double titleY = headerY + l.lineHeight * 1.6;
-    const double footerY = l.bottom - l.lineHeight;
-    const double lastRowBottom = footerY - l.lineHeight * 0.6;
-
-    double y = 0;
-    auto startPage = [&] {
-        doc.pages.emplace_back();
-        PrintPage &p = doc.pages.back();
-        cellText(p, l, headerFont, job.headerLeft, l.left, room, headerY - l.ascentPad,
-                 Align::Left);
-        cellText(p, l, headerFont, job.headerCenter, l.left, room, headerY - l.ascentPad,
-                 Align::Center);
-        cellText(p, l, headerFont, job.headerRight, l.left, room, headerY - l.ascentPad,
-                 Align::Right);
-        rowBox(p, l, titleY);
-        for (size_t c = 0; c < job.columns.size(); ++c)
-            cellText(p, l, l.bold, job.columns[c].title, l.x[c], l.width[c], titleY, Align::Center);
-        y = titleY + l.rowHeight;
-    };
-    startPage();
-
-    // Sums kept in whole hundredths: a long list of amounts adds up to the fen.
-    std::vector<qint64> sums(job.columns.size(), 0);
-    int count = 0;
+    // All rows are read first: the columns are fitted to what they hold.
+    std::vector<ReadRow> read;
+    std::vector<qint64> sums(columnCount, 0); // whole hundredths: a long list adds up to the fen
     if (rows.db && !rows.sql.isEmpty()) {
         try {
             Statement st(*rows.db, rows.sql);
@@ -162,41 +232,132 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
             for (const GridColumn &c : job.columns)
                 index.push_back(st.columnIndex(c.field));
             while (st.step()) {
-                if (y + l.rowHeight > lastRowBottom)
-                    startPage();
-                PrintPage &p = doc.pages.back();
-                rowBox(p, l, y);
-                for (size_t c = 0; c < job.columns.size(); ++c) {
+                ReadRow row;
+                for (size_t c = 0; c < columnCount; ++c) {
                     const QVariant v = index[c] < 0 ? QVariant() : st.value(index[c]);
                     const GridColumn &col = job.columns[c];
                     if (col.footerKind == GridColumn::Footer::Sum)
                         sums[c] += Money::fromStored(v).fen();
-                    const bool right = !col.toText && isNumber(v);
-                    cellText(p, l, l.font, col.cellText(v), l.x[c], l.width[c], y,
-                             right ? Align::Right : Align::Left);
+                    row.texts << col.cellText(v);
+                    row.figures.push_back(!col.toText && isNumber(v));
                 }
-                y += l.rowHeight;
-                if (++count % 64 == 0 && progress)
-                    progress(count);
+                read.push_back(std::move(row));
             }
         } catch (const DbError &e) {
             qWarning().noquote() << "table print:" << e.message();
         }
     }
-
     bool anyFooter = false;
+    QStringList footers;
+    for (size_t c = 0; c < columnCount; ++c) {
+        const GridColumn &col = job.columns[c];
+        anyFooter = anyFooter || col.footerKind != GridColumn::Footer::None;
+        footers << footerCellText(col, double(sums[c]) / 100.0);
+    }
+
+    const double room = l.right - l.left;
+    const double ideograph = textWidth(l.font, QStringLiteral("汉"));
+    std::vector<ColumnNeed> needs(columnCount);
+    for (size_t c = 0; c < columnCount; ++c) {
+        ColumnNeed &need = needs[c];
+        const GridColumn &col = job.columns[c];
+        need.set = col.width > 0 ? col.width / kScreenDpi : 0;
+        need.keepWhole = true;
+        double widest = textWidth(l.bold, col.title);
+        const auto take = [&](const QString &text) {
+            widest = std::max(widest, textWidth(l.font, text));
+            need.keepWhole = need.keepWhole && codeLike(text);
+        };
+        for (const ReadRow &row : read)
+            take(row.texts[qsizetype(c)]);
+        if (anyFooter)
+            take(footers[qsizetype(c)]);
+        need.natural = widest + 2 * kPad;
+        // A name may wrap down to three ideographs a line; a column with nothing in it may not
+        // vanish.
+        need.narrowest = 3 * ideograph + 2 * kPad;
+        if (read.empty() && col.width <= 0)
+            need.natural = std::max(need.natural, kDefaultColumnPixels / kScreenDpi);
+    }
+    l.width = fitColumnWidths(needs, room);
+    double x = l.left;
+    for (double w : l.width) {
+        l.x.push_back(x);
+        x += w;
+    }
+
+    const double headerY = l.top;
+    const double titleY = headerY + l.lineHeight * 1.6;
+    const double footerY = l.bottom - l.lineHeight;
+    const double lastRowBottom = footerY - l.lineHeight * 0.6;
+    const double padding = l.rowHeight - l.lineHeight;
+
+    // A row as tall as its tallest cell.
+    const auto layRow = [&](const QStringList &texts, const QFont &font, bool title) {
+        std::vector<CellLines> cells;
+        int lines = 1;
+        for (size_t c = 0; c < columnCount; ++c) {
+            const bool whole = needs[c].keepWhole && !title;
+            cells.push_back(cellLines(font, texts[qsizetype(c)], l.width[c], whole));
+            lines = std::max(lines, int(cells.back().lines.size()));
+        }
+        return std::pair{cells, padding + lines * l.lineHeight};
+    };
+
+    QStringList titles;
     for (const GridColumn &c : job.columns)
-        anyFooter = anyFooter || c.footerKind != GridColumn::Footer::None;
-    if (anyFooter) {
-        if (y + l.rowHeight > lastRowBottom)
+        titles << c.title;
+    const auto [titleCells, titleHeight] = layRow(titles, l.bold, true);
+
+    double y = 0;
+    auto startPage = [&] {
+        doc.pages.emplace_back();
+        PrintPage &p = doc.pages.back();
+        const double at = headerY - l.ascentPad;
+        pageText(p, l, headerFont, job.headerLeft, at, Align::Left);
+        pageText(p, l, headerFont, job.headerCenter, at, Align::Center);
+        pageText(p, l, headerFont, job.headerRight, at, Align::Right);
+        rowBox(p, l, titleY, titleHeight);
+        for (size_t c = 0; c < columnCount; ++c)
+            drawLines(p, l, titleCells[c], l.x[c], l.width[c], titleY, Align::Center);
+        y = titleY + titleHeight;
+    };
+    startPage();
+    const double firstRowTop = y;
+    // A row taller than a whole page keeps the lines a page holds.
+    const int mostLines = std::max(1, int((lastRowBottom - firstRowTop - padding) / l.lineHeight));
+
+    const auto putRow = [&](const QStringList &texts, const std::vector<Align> &align) {
+        auto [cells, height] = layRow(texts, l.font, false);
+        if (height > lastRowBottom - firstRowTop) {
+            for (CellLines &cell : cells)
+                cell.lines = cell.lines.mid(0, mostLines);
+            height = padding + mostLines * l.lineHeight;
+        }
+        if (y + height > lastRowBottom && y > firstRowTop)
             startPage();
         PrintPage &p = doc.pages.back();
-        rowBox(p, l, y);
-        for (size_t c = 0; c < job.columns.size(); ++c) {
-            const GridColumn &col = job.columns[c];
-            cellText(p, l, l.font, footerCellText(col, double(sums[c]) / 100.0), l.x[c], l.width[c],
-                     y, col.footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left);
-        }
+        rowBox(p, l, y, height);
+        for (size_t c = 0; c < columnCount; ++c)
+            drawLines(p, l, cells[c], l.x[c], l.width[c], y, align[c]);
+        y += height;
+    };
+
+    int count = 0;
+    std::vector<Align> align(columnCount);
+    for (const ReadRow &row : read) {
+        for (size_t c = 0; c < columnCount; ++c)
+            align[c] = row.figures[c] ? Align::Right : Align::Left;
+        putRow(row.texts, align);
+        if (++count % 64 == 0 && progress)
+            progress(count);
+    }
+
+    if (anyFooter) {
+        for (size_t c = 0; c < columnCount; ++c)
+            align[c] = job.columns[c].footerKind == GridColumn::Footer::Sum ? Align::Right
+                                                                            : Align::Left;
+        putRow(footers, align);
     }
 
     // The page count is known only now.
@@ -205,8 +366,7 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
         QString text = job.footerRight;
         text.replace(QStringLiteral("&[Pages]"), QString::number(pages));
         text.replace(QStringLiteral("&[Page]"), QString::number(i + 1));
-        cellText(doc.pages[size_t(i)], l, l.font, text, l.left, room, footerY - l.ascentPad,
-                 Align::Right);
+        pageText(doc.pages[size_t(i)], l, l.font, text, footerY - l.ascentPad, Align::Right);
     }
     if (progress)
         progress(count);

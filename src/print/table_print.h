@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace pyt {
 
@@ -38,6 +39,21 @@ struct TablePrintRows
     QString sql;
     QVariantList params;
 };
+
+// What one column needs to show its values whole, in inches.
+struct ColumnNeed
+{
+    double set = 0;         // the width the column has on screen; 0 when it has none
+    double natural = 0;     // its widest title, value or footer on one line
+    double narrowest = 0;   // text: the narrowest it may be wrapped into
+    bool keepWhole = false; // codes, dates, bill numbers and figures: never wrapped while room
+};
+
+// The printed width of each column within `room`: set widths kept, codes and figures widened to
+// show whole, free width shared by the columns without a set width in proportion to their
+// natural width; when the page is too narrow, text columns give way first (down to their
+// narrowest), then all columns shrink together.
+std::vector<double> fitColumnWidths(const std::vector<ColumnNeed> &columns, double room);
 
 // Lays out the table; `progress` receives the number of rows laid out so far.
 PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,

@@ -268,7 +268,16 @@ QString StockBillPage::newBill()
         StockBills::addPendingBill(root, number, now().date());
         fillTree(root);
     }
-    jinTreeView1->clickItem(jinTreeView1->findBill(number));
+    // The new bill shows: its year and month open, its node in sight and selected, and no
+    // supplier of an earlier bill carried over to it.
+    QTreeWidgetItem *bill = jinTreeView1->findBill(number);
+    for (QTreeWidgetItem *up = bill ? bill->parent() : nullptr; up; up = up->parent())
+        up->setExpanded(true);
+    for (QLineEdit *e : {gongEdit5, gongdanHaoedit17, feigauhaoEdit8})
+        e->clear();
+    jinTreeView1->clickItem(bill);
+    if (bill)
+        jinTreeView1->scrollToItem(bill);
     return number;
 }
 

@@ -124,8 +124,9 @@ void TAddnewForm1::build()
         h->addWidget(new QLabel(QStringLiteral("元"), box));
         return box;
     };
-    auto *browse = new QPushButton(QStringLiteral("浏览..."), this);
-    auto *pictureButton = new QPushButton(QStringLiteral(".."), this);
+    browseButton = new QPushButton(QStringLiteral("浏览..."), this);
+    pictureButton = new QPushButton(QStringLiteral(".."), this);
+    QPushButton *browse = browseButton;
     for (QPushButton *b : {browse, pictureButton})
         b->setAutoDefault(false);
     auto *categoryBox = new QWidget(this);
@@ -167,7 +168,8 @@ void TAddnewForm1::build()
     }
     grid->addWidget(Image1, 1, 4, 4, 1);
     addwBitBtn1 = new QPushButton(QStringLiteral("添加"), this);
-    auto *close = new QPushButton(QStringLiteral("关闭(&N)"), this);
+    closeButton = new QPushButton(QStringLiteral("关闭(&N)"), this);
+    QPushButton *close = closeButton;
     for (QPushButton *b : {addwBitBtn1, close})
         b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -175,6 +177,9 @@ void TAddnewForm1::build()
     buttons->addWidget(addwBitBtn1);
     buttons->addWidget(close);
     grid->addLayout(buttons, 13, 0, 1, 6);
+    const QList<QWidget *> chain = tabChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     // The chooser floats under the category box, hidden until "浏览...".
     m_tree = new StockInChooserWidget(m_ctx.db(), this);
@@ -199,11 +204,7 @@ void TAddnewForm1::build()
             addLine();
         }
     });
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (Fresw)
-            addok = false;
-        reject();
-    });
+    connect(close, &QPushButton::clicked, this, &TAddnewForm1::reject);
 
     m_names = new SuggestList(Edit2);
     m_names->setProvider([this](const QString &typed) {
@@ -234,6 +235,48 @@ void TAddnewForm1::showEvent(QShowEvent *event)
     m_tree->reload();
     if (!Fresw)
         Edit1->setText(Catalogue(m_ctx.db()).nextProductCode(m_ctx.settings.codePrefix));
+    rememberLine();
+}
+
+QList<QWidget *> TAddnewForm1::tabChain() const
+{
+    return {Edit1,         Edit2,          barEdit17,    Edit3,    Edit4,          Edit13,
+            browseButton,  sujiEdit5,      Edit6,        Edit14,   edit7,          Edit8,
+            bifajianEdit5, cankuComboBox1, Edit9,        Edit10,   Edit11,         Edit12,
+            lowEdit5,      gaoEdit15,      jpgpathEdit5, pictureButton, Edit16, addwBitBtn1,
+            closeButton};
+}
+
+QStringList TAddnewForm1::lineTexts() const
+{
+    QStringList out;
+    for (const QLineEdit *e : {Edit1, Edit2, barEdit17, Edit3, Edit4, Edit13, sujiEdit5, Edit6,
+                               Edit8, bifajianEdit5, Edit9, Edit10, lowEdit5, gaoEdit15,
+                               jpgpathEdit5, Edit16})
+        out << e->text();
+    out << Edit14->currentText() << edit7->currentText() << captypeComboBox1->currentText();
+    return out;
+}
+
+void TAddnewForm1::rememberLine()
+{
+    m_savedLine = lineTexts();
+}
+
+bool TAddnewForm1::hasUnsavedLine() const
+{
+    return !m_savedLine.isEmpty() && lineTexts() != m_savedLine;
+}
+
+void TAddnewForm1::reject()
+{
+    if (hasUnsavedLine() &&
+        !msg::ask(this, Fresw ? QStringLiteral("修改的内容还没有保存，确定要关闭吗？")
+                              : QStringLiteral("这件商品还没有添加，确定要关闭吗？")))
+        return;
+    if (Fresw)
+        addok = false;
+    QDialog::reject();
 }
 
 void TAddnewForm1::openToAdd(const QString &bill)
@@ -276,6 +319,8 @@ void TAddnewForm1::openToModify(const TSainbin &hh, const QString &categoryName)
     DateTimePicker1->setDateTime(now());
     captypeComboBox1->clear();
     setCategory(categoryName, hh.bianma);
+    if (m_shownOnce)
+        rememberLine();
 }
 
 void TAddnewForm1::setCategory(const QString &caption, const QString &code)
@@ -363,6 +408,7 @@ bool TAddnewForm1::addLine()
     Edit1->setFocus();
     resetAfterAdd();
     Edit1->setText(Catalogue(m_ctx.db()).nextProductCode(m_ctx.settings.codePrefix));
+    rememberLine();
     if (FAddEvent)
         FAddEvent(this);
     return true;
@@ -459,10 +505,9 @@ void TAddnewForm1::barcodeLeft()
     if (Fresw || barEdit17->text().trimmed().isEmpty())
         return;
     const auto row = lookup([&](StockInLookup &l) { return l.byBarcode(barEdit17->text(), true); });
-    if (!row) {
-        Edit2->setFocus();
+    // A new product's barcode: the user goes on to the next box, not back to the name.
+    if (!row)
         return;
-    }
     Edit1->setText(textOf(row->value(QStringLiteral("cbiho"))));
     fillFrom(*row, true, false);
     const QVariant shortName = row->value(QStringLiteral("cjiName"));
@@ -580,6 +625,19 @@ void TAddnewForm1::keyPressEvent(QKeyEvent *event)
     // Enter belongs to the boxes; it never presses "添加".
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
+    if (event->key() == Qt::Key_Escape) {
+        // Escape takes back a list that is open; a line being typed is never dropped by it.
+        if (m_names->isVisible()) {
+            m_names->hide();
+            return;
+        }
+        if (m_tree->isVisible()) {
+            m_tree->hide();
+            return;
+        }
+        if (hasUnsavedLine())
+            return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -604,28 +662,35 @@ bool TAddnewForm1::eventFilter(QObject *watched, QEvent *event)
         return watched != Edit2 || !m_names->isVisible();
     }
     if (event->type() == QEvent::FocusOut) {
-        // A message box or popup taking the focus is not the user leaving the box.
+        // Only the user moving on leaves a box: focus moved by the program, a message box or a
+        // popup taking it, raise no lookup and no warning.
         const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || !isVisible())
-            return QDialog::eventFilter(watched, event);
-        if (watched == Edit1)
-            codeLeft();
-        else if (watched == barEdit17)
-            barcodeLeft();
-        else if (watched == Edit2)
-            nameLeft();
-        else if (watched == Edit6)
-            purchasePriceLeft();
-        else if (watched == Edit8)
-            marketPriceLeft();
-        else if (watched == bifajianEdit5)
-            vipPriceLeft();
-        else if (watched == lowEdit5)
-            memberPriceLeft();
-        else if (watched == sujiEdit5)
-            quantityLeft();
+        const bool byUser = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason;
+        if (byUser && isVisible())
+            boxLeft(watched);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAddnewForm1::boxLeft(QObject *watched)
+{
+    if (watched == Edit1)
+        codeLeft();
+    else if (watched == barEdit17)
+        barcodeLeft();
+    else if (watched == Edit2)
+        nameLeft();
+    else if (watched == Edit6)
+        purchasePriceLeft();
+    else if (watched == Edit8)
+        marketPriceLeft();
+    else if (watched == bifajianEdit5)
+        vipPriceLeft();
+    else if (watched == lowEdit5)
+        memberPriceLeft();
+    else if (watched == sujiEdit5)
+        quantityLeft();
 }
 
 } // namespace pyt

@@ -65,7 +65,17 @@ public:
     QComboBox *captypeComboBox1, *Edit14, *edit7, *cankuComboBox1;
     QLabel *bindanLabel23, *Image1;
     QDateTimeEdit *DateTimePicker1;
-    QPushButton *addwBitBtn1;
+    QPushButton *addwBitBtn1, *closeButton, *browseButton, *pictureButton;
+    // The boxes and buttons in the order Tab visits them: down the left column, then down the
+    // right one, then the buttons.
+    QList<QWidget *> tabChain() const;
+    // True when the boxes hold something typed since the window opened or the last line was
+    // added.
+    bool hasUnsavedLine() const;
+
+public slots:
+    // "关闭(&N)", Escape and the window's close box: a typed line is not dropped unasked.
+    void reject() override;
     StockInChooserWidget *chooser() const { return m_tree; }
     SuggestList *names() const { return m_names; }
 
@@ -80,6 +90,10 @@ private:
     void setCategory(const QString &caption, const QString &code);
     void nameBarcodeWhenMissing();
     void resetAfterAdd();
+    QStringList lineTexts() const;
+    void rememberLine();
+    // Runs what leaving a box does; only the user moving on counts as leaving.
+    void boxLeft(QObject *box);
     void choosePicture();
     void showPicture(const QString &path);
     // Runs a product lookup; a database error is shown and finds nothing.
@@ -90,6 +104,7 @@ private:
     StockInChooserWidget *m_tree = nullptr;
     SuggestList *m_names = nullptr;
     bool m_shownOnce = false;
+    QStringList m_savedLine;
 };
 
 } // namespace pyt

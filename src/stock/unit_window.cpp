@@ -74,11 +74,13 @@ void TsandanForm1::addUnit()
 
 void TsandanForm1::deleteUnit()
 {
-    if (m_grid->currentRow() < 0)
+    // A row that is only current (the grid took the focus) is not a choice to delete.
+    if (m_grid->selectedRowNumbers().isEmpty())
         return;
     if (!msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    UnitStore(m_ctx.db()).remove(m_grid->currentValue(QStringLiteral("ID")).toLongLong());
+    UnitStore(m_ctx.db()).remove(
+        m_grid->value(m_grid->selectedRowNumbers().front(), QStringLiteral("ID")).toLongLong());
     reload();
 }
 

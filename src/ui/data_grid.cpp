@@ -1,6 +1,7 @@
 #include "ui/data_grid.h"
 
 #include "db/textfmt.h"
+#include "ui/msg.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -84,12 +85,50 @@ public:
         case Qt::DisplayRole:
             return col.cellText(v);
         case Qt::EditRole:
-            return v;
+            // A cell edited in place is edited as the text it shows.
+            return m_grid->isEditableColumn(index.column()) ? QVariant(col.cellText(v)) : v;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignmentFor(col, v));
         default:
             return {};
         }
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_grid->isEditableColumn(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || !m_grid->isEditableColumn(index.column()))
+            return false;
+        const QString text = value.toString();
+        if (text == data(index, Qt::EditRole).toString())
+            return true;
+        const QString field = m_grid->columns()[size_t(index.column())].field;
+        const QString refused = m_grid->m_saver(index.row(), field, text);
+        // The editor is still open here: the message and the fresh rows wait until it has
+        // closed, so its focus leaving cannot commit it a second time.
+        QPointer<DataGrid> grid(m_grid);
+        const int row = index.row();
+        const int column = index.column();
+        QMetaObject::invokeMethod(
+            m_grid,
+            [grid, refused, row, column] {
+                if (!grid)
+                    return;
+                if (refused.isEmpty()) {
+                    grid->refresh();
+                    grid->selectRow(row);
+                    grid->setCurrentIndex(grid->model()->index(row, column));
+                } else {
+                    msg::info(grid->window(), refused);
+                }
+            },
+            Qt::QueuedConnection);
+        return refused.isEmpty();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -303,6 +342,37 @@ void DataGrid::showAllFields()
     m_columns = all;
     m_proxy->columnsChanged();
     applyColumns();
+}
+
+void DataGrid::setEditableFields(const QStringList &fields, CellSaver save)
+{
+    m_editable = fields;
+    m_saver = std::move(save);
+    setEditTriggers(m_saver ? QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+bool DataGrid::isEditableColumn(int column) const
+{
+    return m_saver && column >= 0 && column < int(m_columns.size()) &&
+           m_editable.contains(m_columns[size_t(column)].field);
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DataGrid::selectedRowNumbers() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 int DataGrid::currentRow() const

@@ -5,8 +5,10 @@
 #include "db/query_model.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,6 +47,17 @@ public:
                   const QueryModel::Totals &totals = {});
     QueryModel *queryModel() const { return m_model; }
     void refresh();
+
+    // Cells of these fields may be changed in place (F2, or a click on a cell of the selected
+    // row). `save` writes the typed text and returns the message that refuses it (empty when
+    // written); the grid shows that message once the editor has closed and reads its rows again.
+    using CellSaver = std::function<QString(int row, const QString &field, const QString &text)>;
+    void setEditableFields(const QStringList &fields, CellSaver save);
+    bool isEditableColumn(int column) const;
+    // Several rows may be selected at once (Ctrl or Shift with a click or the arrow keys).
+    void setMultiSelect(bool on);
+    // The selected rows in ascending order; empty when none is selected, whatever is current.
+    QList<int> selectedRowNumbers() const;
 
     // The current row (-1 when none) and its values by field name.
     int currentRow() const;
@@ -107,9 +120,12 @@ private:
     bool m_inGeometry = false;
     bool m_autoColumns = false; // columns taken from the query's fields
     bool m_sumsByPage = false;
+    QStringList m_editable;
+    CellSaver m_saver;
     QMetaObject::Connection m_modelConnection;
     QMetaObject::Connection m_rowsConnection;
     friend class GridFooter;
+    friend class GridProxy;
     std::map<int, QString> m_footerShown; // view column -> text as last painted
 };
 

@@ -8,10 +8,12 @@
 #include "ui/data_grid.h"
 #include "ui/msg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace pyt::testing {
 namespace {
@@ -169,6 +171,77 @@ TEST_F(MemberCardTest, CardListShowsCodesAsTexts)
     boxes.setAnswer(true);
     window.deleteCard();
     EXPECT_EQ(cards(), 1);
+}
+
+TEST_F(MemberCardTest, CardListEditsCellsWithTheDialogsChecksAndDeletesSeveralRows)
+{
+    db().exec("insert into FEICA (CAHO,catype,cName,cisu,feilu) values "
+              "('8800600',0,'王五',3,95), ('8800601',0,'赵六',1,100), ('8800602',0,'钱七',0,100)");
+    msg::Recorder boxes;
+    TfeiForm1 window(ctx());
+    window.resize(1100, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DataGrid *grid = window.feiDBGrid1;
+    const auto at = [grid](int row, const char *field) {
+        return grid->model()->index(row, grid->columnOf(field));
+    };
+    // Numbers, names and remarks are edited in place; codes and sums are not.
+    EXPECT_TRUE(grid->model()->flags(at(0, "CAHO")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(at(0, "bazu")) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->flags(at(0, "usfei")) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->flags(at(0, "catype")) & Qt::ItemIsEditable);
+
+    const struct
+    {
+        const char *field, *typed, *message, *stored;
+    } cases[] = {
+        {"CAHO", "8800601", "该卡号已经有了!!", "8800600|王五|3|95"},
+        {"CAHO", " ", "卡号不能为空！", "8800600|王五|3|95"},
+        {"cisu", "2.5", "消费次数必须是整数。", "8800600|王五|3|95"},
+        {"feilu", "120", "优惠率必须在0到100之间。", "8800600|王五|3|95"},
+        {"feilu", "87.5", "", "8800600|王五|3|87.5"},
+        {"cName", "王五一", "", "8800600|王五一|3|87.5"},
+        {"CAHO", "8800699", "", "8800699|王五一|3|87.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        const bool taken = grid->model()->setData(at(0, c.field), QString::fromUtf8(c.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(taken, QString::fromUtf8(c.message).isEmpty());
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(db().scalar("select CAHO||'|'||cName||'|'||cisu||'|'||feilu from FEICA "
+                              "order by ID limit 1")
+                      .toString(),
+                  QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(grid->cellText(0, grid->columnOf("CAHO")), "8800699");
+
+    // Typed in the cell's own editor: F2, the text, Return.
+    grid->setFocus();
+    grid->setCurrentIndex(at(2, "bazu"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClicks(editor, "老顾客");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db().scalar("select bazu from FEICA where CAHO='8800602'").toString(), "老顾客");
+
+    // Two rows picked with Ctrl go together after one question.
+    grid->clearSelection();
+    grid->selectionModel()->select(at(0, "CAHO"), QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+    grid->selectionModel()->select(at(2, "CAHO"), QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+    EXPECT_EQ(grid->selectedRowNumbers(), (QList<int>{0, 2}));
+    boxes.clear();
+    window.deleteCard();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(db().scalar("select group_concat(CAHO) from FEICA").toString(), "8800601");
+    window.grab().save(qEnvironmentVariable("PUYITONG_KEEP_CARDS", home() + "/cards.png"));
 }
 
 TEST_F(MemberCardTest, TypeWindowAddsChangesAndReloadsTheTillsList)

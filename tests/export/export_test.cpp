@@ -5,6 +5,7 @@
 #include "ui/data_grid.h"
 #include "ui/msg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -210,8 +211,29 @@ TEST_F(ExportWindowTest, WithoutASpreadsheetProgramTheFileStaysAndTheUserIsTold)
     EXPECT_EQ(w.exportNow(), TDBGridEhToExcel::Result::SavedNotOpened);
     EXPECT_TRUE(QFile::exists(file("none.xlsx")));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(
-        boxes.lastText().startsWith("创建Excel对象失败，请检查你的系统是否正确安装了Excel软件！"));
+    EXPECT_EQ(boxes.lastText(),
+              "创建Excel对象失败，请检查你的系统是否正确安装了Excel软件！\n" + file("none.xlsx"));
+}
+
+TEST_F(ExportWindowTest, TheDesktopIsAskedWhichProgramOpensAWorkbook)
+{
+    // A stand-in for xdg-mime: the desktop's answer for the workbook type, or none.
+    const QString bin = home() + "/bin";
+    QDir().mkpath(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + path);
+    for (const char *answer : {"libreoffice-calc.desktop", ""}) {
+        QFile script(bin + "/xdg-mime");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\n[ \"$3\" = \"") + kXlsxType + "\" ] && echo " +
+                     answer + "\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        EXPECT_EQ(spreadsheetProgram(), QString::fromLatin1(answer));
+    }
+    // No program: the desktop platform says the file could not be opened.
+    EXPECT_FALSE(ExportPlatform::desktop().openFile(file("none.xlsx")));
+    qputenv("PATH", path);
 }
 
 TEST_F(ExportWindowTest, AGridWithoutRowsSourceExportsNothingAndAsksNothing)

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+#include <random>
+
 namespace pyt {
 namespace {
 
@@ -120,6 +123,117 @@ TEST_F(TablePrint, LandscapeAndWideTablesFitThePaper)
     for (const PrintOp &op : doc.pages[0].ops)
         right = std::max(right, op.rect.right());
     EXPECT_LE(right, 11.7 - 0.3);
+}
+
+TEST(FitColumnWidths, SetWidthsStayCodesShowWholeAndFreeWidthGoesByContent)
+{
+    const auto near = [](const std::vector<double> &got, const std::vector<double> &want) {
+        if (got.size() != want.size())
+            return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 1e-9)
+                return false;
+        return true;
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<ColumnNeed> needs;
+        double room;
+        std::vector<double> widths;
+    } cases[] = {
+        // Free 4 in: the unset columns take it 1 : 3 by their natural width.
+        {"free width shared by content",
+         {{1.0, 0.5, 0.3, false}, {0, 1.0, 0.3, false}, {0, 3.0, 0.3, false}},
+         9.0,
+         {1.0, 2.0, 6.0}},
+        // A bill number wider than its set width shows whole while the page has room.
+        {"bill number widened",
+         {{0.8, 1.25, 0.3, true}, {1.5, 2.0, 0.3, false}},
+         7.0,
+         {1.25, 1.5}},
+        // Too wide: the text columns give way by what they can spare, the code keeps its width.
+        {"text gives way first",
+         {{0, 1.25, 0.3, true}, {0, 4.0, 0.5, false}, {0, 2.0, 0.5, false}},
+         4.25,
+         {1.25, 1.9, 1.1}},
+        // Even the narrowest is too wide: everything shrinks together.
+        {"all shrink",
+         {{0, 2.0, 0.3, true}, {0, 4.0, 1.0, false}},
+         1.5,
+         {1.0, 0.5}},
+        {"set widths that fit stay", {{1.0, 0.2, 0.3, true}, {2.0, 0.4, 0.3, false}}, 8.0, {1.0, 2.0}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<double> got = fitColumnWidths(c.needs, c.room);
+        EXPECT_TRUE(near(got, c.widths)) << c.what;
+        double total = 0;
+        for (double w : got)
+            total += w;
+        EXPECT_LE(total, c.room + 1e-9) << c.what;
+    }
+}
+
+TEST_F(TablePrint, TallRowsBreakBeforeTheFooterAndNoValueIsCut)
+{
+    // Long names in a column without a set width wrap; the bill numbers beside them never.
+    db().exec("create table b(no text, name text, amount numeric(12,2))");
+    std::mt19937 random(17);
+    QStringList names;
+    {
+        Transaction tr(db());
+        for (int i = 1; i <= 90; ++i) {
+            const int repeat = 1 + int(random() % 14);
+            QString name = QStringLiteral("货品%1").arg(i);
+            for (int k = 0; k < repeat; ++k)
+                name += QStringLiteral("加长说明文字");
+            names << name;
+            db().exec("insert into b values(?,?,?)",
+                      {QStringLiteral("SA2026031500%1").arg(i, 2, 10, QChar('0')), name, 12.34});
+        }
+        tr.commit();
+    }
+    TablePrintJob s;
+    s.columns = {GridColumn("单号", "no", 60), GridColumn("商品名称", "name"),
+                 GridColumn("金额", "amount", 70).format("0.00").sum()};
+    const PrintDocument doc = layoutTable(s, {&db(), "select * from b order by rowid", {}});
+    ASSERT_GE(doc.pageCount(), 2);
+
+    bool tallRow = false;
+    double rowHeight = 1e9;
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const PrintOp *footer = nullptr;
+        double lowestRow = 0;
+        for (const PrintOp &op : doc.pages[size_t(page)].ops) {
+            if (op.kind == PrintOp::Text && op.text.startsWith(QStringLiteral("第")))
+                footer = &op;
+            if (op.kind == PrintOp::Box) {
+                lowestRow = std::max(lowestRow, op.rect.bottom());
+                rowHeight = std::min(rowHeight, op.rect.height());
+                tallRow = tallRow || op.rect.height() > rowHeight * 1.9;
+            }
+            if (op.kind == PrintOp::Text)
+                EXPECT_FALSE(op.text.contains(QChar(0x2026))) << op.text.toStdString();
+        }
+        ASSERT_NE(footer, nullptr);
+        EXPECT_LT(lowestRow, footer->rect.top());
+    }
+    EXPECT_TRUE(tallRow);
+
+    // Each bill number is printed whole on one line; each name's lines put together are the name.
+    QStringList texts;
+    for (int page = 0; page < doc.pageCount(); ++page)
+        texts << doc.texts(page);
+    const QString all = texts.join(QString());
+    for (int i = 1; i <= 90; ++i)
+        EXPECT_TRUE(texts.contains(QStringLiteral("SA2026031500%1").arg(i, 2, 10, QChar('0'))));
+    for (const QString &name : names)
+        EXPECT_TRUE(all.contains(name)) << name.toStdString();
+    // The columns fill the page inside its margins.
+    const PrintOp *amount = doc.findText(0, QStringLiteral("金额"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_LT(amount->rect.right(), doc.pageSize().width() - 0.39);
 }
 
 TEST_F(TablePrint, WindowPrintsWhatItsGridShows)

@@ -4,6 +4,8 @@
 #include "stock/category_tree_widget.h"
 #include "stock/category_window.h"
 #include "stock/product_picker_dialog.h"
+#include "stock/unit_window.h"
+#include "stock/warehouse_window.h"
 #include "ui/data_grid.h"
 #include "ui/msg.h"
 #include "ui/suggest_list.h"
@@ -273,6 +275,46 @@ TEST_F(HomeFixture, ExpenseItemWindowAddsAndReports)
     w.addItem();
     EXPECT_EQ(boxes.lastText(), "请输入项目名称！");
     EXPECT_FALSE(w.deleteAction()->isEnabled());
+}
+
+TEST_F(HomeFixture, UnitAndWarehouseDeleteOnlyAChosenRow)
+{
+    db().exec("insert into sandan (ZanMuName) values ('箱'), ('瓶')");
+    db().exec("insert into canku (ZanMuName) values ('东库'), ('西库')");
+    const auto count = [this](const char *table) {
+        return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    };
+    TsandanForm1 units(ctx());
+    TcankuForm1 warehouses(ctx());
+    const struct
+    {
+        QDialog *window;
+        DataGrid *grid;
+        std::function<void()> remove;
+        const char *table;
+    } windows[] = {
+        {&units, units.grid(), [&] { units.deleteUnit(); }, "sandan"},
+        {&warehouses, warehouses.grid(), [&] { warehouses.deleteWarehouse(); }, "canku"},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.table);
+        const int before = count(w.table);
+        ASSERT_GE(before, 2);
+        msg::Recorder boxes;
+        w.window->show();
+        // The grid took the focus and has a current row, but nothing is selected.
+        w.grid->clearSelection();
+        w.grid->selectionModel()->setCurrentIndex(w.grid->model()->index(0, 0),
+                                                  QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(w.grid->currentRow(), 0);
+        w.remove();
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(count(w.table), before);
+        w.grid->selectRow(1);
+        w.remove();
+        EXPECT_EQ(boxes.lastText(), "删除后将不能恢复，真的决定要删除吗？");
+        EXPECT_EQ(count(w.table), before - 1);
+    }
 }
 
 } // namespace

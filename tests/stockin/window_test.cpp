@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 namespace pyt::testing {
 namespace {
@@ -263,6 +265,159 @@ TEST_F(StockInWindowTest, FiguresBeyondTheirColumnsAreNamedAndNothingIsWritten)
     w.sujiEdit5->clear();
     QTest::keyClicks(w.sujiEdit5, "1.2x3");
     EXPECT_EQ(w.sujiEdit5->text(), "123");
+}
+
+// A window shown and active, so that Tab and focus changes happen as on a real screen.
+class ShownStockIn
+{
+public:
+    explicit ShownStockIn(AppContext &ctx) : w(ctx)
+    {
+        w.openToAdd("SA20240305001");
+        w.show();
+        w.activateWindow();
+        active = QTest::qWaitForWindowActive(&w);
+    }
+    // The widget that has the focus after each of `count` presses of Tab.
+    QList<QWidget *> tabFrom(QWidget *start, int count)
+    {
+        start->setFocus();
+        QList<QWidget *> visited;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        return visited;
+    }
+    TAddnewForm1 w;
+    bool active = false;
+};
+
+TEST_F(StockInWindowTest, TabFollowsTheFormDownEachColumnAndANewBarcodeMovesOn)
+{
+    msg::Recorder boxes;
+    ShownStockIn s(ctx());
+    ASSERT_TRUE(s.active);
+    TAddnewForm1 &w = s.w;
+    // The chain as the boxes stand on screen: each box of a column below the one before it.
+    const QList<QWidget *> chain = w.tabChain();
+    const QList<QWidget *> expected = {
+        w.Edit1,         w.Edit2,          w.barEdit17,     w.Edit3,        w.Edit4,
+        w.Edit13,        w.browseButton,   w.sujiEdit5,     w.Edit6,        w.Edit14,
+        w.edit7,         w.Edit8,          w.bifajianEdit5, w.cankuComboBox1, w.Edit9,
+        w.Edit10,        w.lowEdit5,       w.gaoEdit15,     w.jpgpathEdit5, w.pictureButton,
+        w.Edit16,        w.addwBitBtn1,    w.closeButton};
+    QList<QWidget *> enabled;
+    for (QWidget *c : chain)
+        if (c->isEnabled())
+            enabled << c;
+    EXPECT_EQ(enabled, expected);
+    const auto top = [&w](QWidget *c) { return c->mapTo(&w, QPoint()).y(); };
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_LT(top(expected[i - 1]), top(expected[i])) << i;
+    EXPECT_LT(top(w.sujiEdit5), top(w.Edit14));
+    EXPECT_LT(top(w.edit7), top(w.Edit8));
+
+    // A new product: name, then an unknown barcode, and Tab goes on to the short name.
+    w.Edit2->setText("新品胶带");
+    w.barEdit17->setText("6900000000017");
+    EXPECT_EQ(s.tabFrom(w.Edit1, int(expected.size()) - 1), expected.mid(1));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(w.Edit2->text(), "新品胶带");
+}
+
+TEST_F(StockInWindowTest, OnlyTheUserLeavingABoxWarns)
+{
+    const struct
+    {
+        const char *quantity, *message;
+    } cases[] = {
+        {"", "进货数量不能空"},
+        {"2.5", "进货数量必须是整数。"},
+        {"99999999999", "进货数量不能大于2147483647。"},
+        {"3", ""},
+    };
+    for (const auto &c : cases) {
+        msg::Recorder boxes;
+        ShownStockIn s(ctx());
+        ASSERT_TRUE(s.active);
+        TAddnewForm1 &w = s.w;
+        w.sujiEdit5->setText(QString::fromUtf8(c.quantity));
+        w.Edit8->clear();
+        // The program moving the focus through the boxes is not the user leaving them.
+        for (QWidget *box : {(QWidget *)w.sujiEdit5, (QWidget *)w.Edit8, (QWidget *)w.Edit16})
+            box->setFocus();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+        s.tabFrom(w.sujiEdit5, 1);
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message)) << c.quantity;
+        EXPECT_EQ(QApplication::focusWidget(), w.Edit6);
+    }
+}
+
+TEST_F(StockInWindowTest, ATypedLineIsNotDroppedByEscapeOrUnasked)
+{
+    const QString question = "这件商品还没有添加，确定要关闭吗？";
+    {
+        // Nothing typed: Escape closes at once.
+        msg::Recorder boxes;
+        ShownStockIn s(ctx());
+        ASSERT_TRUE(s.active);
+        QTest::keyClick(s.w.Edit2, Qt::Key_Escape);
+        EXPECT_FALSE(s.w.isVisible());
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    msg::Recorder boxes(false);
+    ShownStockIn s(ctx());
+    ASSERT_TRUE(s.active);
+    TAddnewForm1 &w = s.w;
+    w.Edit2->setFocus();
+    QTest::keyClicks(w.Edit2, "胶水");
+    // The first Escape may only take back the name list.
+    QTest::keyClick(w.Edit2, Qt::Key_Escape);
+    QTest::keyClick(w.Edit2, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(boxes.shown().empty());
+    // 关闭 and the close box ask; "否" keeps the window and the line.
+    w.closeButton->click();
+    EXPECT_EQ(boxes.lastText(), question);
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Edit2->text(), "胶水");
+    // Once the line is added there is nothing to lose.
+    boxes.clear();
+    ASSERT_TRUE(enterLine(w, "胶水", "6901234567892", "5", "10"));
+    w.closeButton->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+}
+
+TEST_F(StockInWindowTest, ANewBillIsShownSelectedWithEmptySupplierBoxes)
+{
+    db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240120004')");
+    db().exec("insert into saozizhongtable (outDanHo,jioutDanHo,saorufei,zizufei,cExOutdate,"
+              "saoziOption,sztype,gongdan,gongdanHao,feigauhao) values ('-','SA20240120004',0,"
+              "12.5,'2024-01-20 09:00:00','进货支出',7,'乙厂','GH-7','HK-9')");
+    msg::Recorder boxes;
+    StockBillPage page(ctx());
+    page.resize(1000, 600);
+    page.show();
+    page.tree()->clickItem(page.tree()->findBill("SA20240120004"));
+    ASSERT_EQ(page.gongEdit5->text(), "乙厂");
+
+    const QString bill = page.newBill();
+    EXPECT_EQ(bill, "SA20240305001");
+    QTreeWidgetItem *node = page.tree()->currentItem();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node, page.tree()->findBill(bill));
+    EXPECT_TRUE(node->isSelected());
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        EXPECT_TRUE(up->isExpanded()) << up->text(0).toStdString();
+    EXPECT_TRUE(page.tree()->visualItemRect(node).isValid());
+    for (QLineEdit *e : {page.gongEdit5, page.gongdanHaoedit17, page.feigauhaoEdit8})
+        EXPECT_EQ(e->text(), "");
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
 }
 
 } // namespace
