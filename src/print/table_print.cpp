@@ -355,8 +355,8 @@ PrintDocument layoutTable(const TablePrintJob &job, const TablePrintRows &rows,
 
     if (anyFooter) {
         for (size_t c = 0; c < columnCount; ++c)
-            align[c] = job.columns[c].footerKind == GridColumn::Footer::Sum ? Align::Right
-                                                                            : Align::Left;
+            align[c] =
+                job.columns[c].footerKind == GridColumn::Footer::Sum ? Align::Right : Align::Left;
         putRow(footers, align);
     }
 

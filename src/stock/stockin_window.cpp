@@ -10,6 +10,7 @@
 #include "ui/number_box.h"
 #include "ui/suggest_list.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFileDialog>
@@ -240,19 +241,18 @@ void TAddnewForm1::showEvent(QShowEvent *event)
 
 QList<QWidget *> TAddnewForm1::tabChain() const
 {
-    return {Edit1,         Edit2,          barEdit17,    Edit3,    Edit4,          Edit13,
-            browseButton,  sujiEdit5,      Edit6,        Edit14,   edit7,          Edit8,
-            bifajianEdit5, cankuComboBox1, Edit9,        Edit10,   Edit11,         Edit12,
-            lowEdit5,      gaoEdit15,      jpgpathEdit5, pictureButton, Edit16, addwBitBtn1,
-            closeButton};
+    return {Edit1,         Edit2,  barEdit17,   Edit3,      Edit4,    Edit13,        browseButton,
+            sujiEdit5,     Edit6,  Edit14,      edit7,      Edit8,    bifajianEdit5, cankuComboBox1,
+            Edit9,         Edit10, Edit11,      Edit12,     lowEdit5, gaoEdit15,     jpgpathEdit5,
+            pictureButton, Edit16, addwBitBtn1, closeButton};
 }
 
 QStringList TAddnewForm1::lineTexts() const
 {
     QStringList out;
-    for (const QLineEdit *e : {Edit1, Edit2, barEdit17, Edit3, Edit4, Edit13, sujiEdit5, Edit6,
-                               Edit8, bifajianEdit5, Edit9, Edit10, lowEdit5, gaoEdit15,
-                               jpgpathEdit5, Edit16})
+    for (const QLineEdit *e :
+         {Edit1, Edit2, barEdit17, Edit3, Edit4, Edit13, sujiEdit5, Edit6, Edit8, bifajianEdit5,
+          Edit9, Edit10, lowEdit5, gaoEdit15, jpgpathEdit5, Edit16})
         out << e->text();
     out << Edit14->currentText() << edit7->currentText() << captypeComboBox1->currentText();
     return out;
@@ -667,7 +667,8 @@ bool TAddnewForm1::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
         const bool byUser = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
                             why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason;
-        if (byUser && isVisible())
+        // Going to "关闭(&N)" is leaving the window, not the box: its question comes alone.
+        if (byUser && isVisible() && QApplication::focusWidget() != closeButton)
             boxLeft(watched);
     }
     return QDialog::eventFilter(watched, event);

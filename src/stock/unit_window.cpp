@@ -79,8 +79,9 @@ void TsandanForm1::deleteUnit()
         return;
     if (!msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    UnitStore(m_ctx.db()).remove(
-        m_grid->value(m_grid->selectedRowNumbers().front(), QStringLiteral("ID")).toLongLong());
+    UnitStore(m_ctx.db())
+        .remove(
+            m_grid->value(m_grid->selectedRowNumbers().front(), QStringLiteral("ID")).toLongLong());
     reload();
 }
 

@@ -120,8 +120,9 @@ void TcankuForm1::deleteWarehouse()
         return;
     if (!msg::confirmDelete(this, msg::kDeleteQuestion, msg::kWarning))
         return;
-    WarehouseStore(m_ctx.db()).remove(
-        m_grid->value(m_grid->selectedRowNumbers().front(), QStringLiteral("ID")).toLongLong());
+    WarehouseStore(m_ctx.db())
+        .remove(
+            m_grid->value(m_grid->selectedRowNumbers().front(), QStringLiteral("ID")).toLongLong());
     reload();
 }
 

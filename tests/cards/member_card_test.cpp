@@ -225,17 +225,17 @@ TEST_F(MemberCardTest, CardListEditsCellsWithTheDialogsChecksAndDeletesSeveralRo
     QTest::keyClick(grid, Qt::Key_F2);
     QWidget *editor = QApplication::focusWidget();
     ASSERT_TRUE(qobject_cast<QLineEdit *>(editor));
-    QTest::keyClicks(editor, "老顾客");
+    QTest::keyClicks(editor, "VIP-2");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(db().scalar("select bazu from FEICA where CAHO='8800602'").toString(), "老顾客");
+    EXPECT_EQ(db().scalar("select bazu from FEICA where CAHO='8800602'").toString(), "VIP-2");
 
     // Two rows picked with Ctrl go together after one question.
     grid->clearSelection();
-    grid->selectionModel()->select(at(0, "CAHO"), QItemSelectionModel::Select |
-                                                      QItemSelectionModel::Rows);
-    grid->selectionModel()->select(at(2, "CAHO"), QItemSelectionModel::Select |
-                                                      QItemSelectionModel::Rows);
+    grid->selectionModel()->select(at(0, "CAHO"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(at(2, "CAHO"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(grid->selectedRowNumbers(), (QList<int>{0, 2}));
     boxes.clear();
     window.deleteCard();

@@ -225,8 +225,8 @@ TEST_F(ExportWindowTest, TheDesktopIsAskedWhichProgramOpensAWorkbook)
     for (const char *answer : {"libreoffice-calc.desktop", ""}) {
         QFile script(bin + "/xdg-mime");
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QByteArray("#!/bin/sh\n[ \"$3\" = \"") + kXlsxType + "\" ] && echo " +
-                     answer + "\n");
+        script.write(QByteArray("#!/bin/sh\n[ \"$3\" = \"") + kXlsxType + "\" ] && echo " + answer +
+                     "\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         EXPECT_EQ(spreadsheetProgram(), QString::fromLatin1(answer));

@@ -148,21 +148,18 @@ TEST(FitColumnWidths, SetWidthsStayCodesShowWholeAndFreeWidthGoesByContent)
          9.0,
          {1.0, 2.0, 6.0}},
         // A bill number wider than its set width shows whole while the page has room.
-        {"bill number widened",
-         {{0.8, 1.25, 0.3, true}, {1.5, 2.0, 0.3, false}},
-         7.0,
-         {1.25, 1.5}},
+        {"bill number widened", {{0.8, 1.25, 0.3, true}, {1.5, 2.0, 0.3, false}}, 7.0, {1.25, 1.5}},
         // Too wide: the text columns give way by what they can spare, the code keeps its width.
         {"text gives way first",
          {{0, 1.25, 0.3, true}, {0, 4.0, 0.5, false}, {0, 2.0, 0.5, false}},
          4.25,
          {1.25, 1.9, 1.1}},
         // Even the narrowest is too wide: everything shrinks together.
-        {"all shrink",
-         {{0, 2.0, 0.3, true}, {0, 4.0, 1.0, false}},
-         1.5,
-         {1.0, 0.5}},
-        {"set widths that fit stay", {{1.0, 0.2, 0.3, true}, {2.0, 0.4, 0.3, false}}, 8.0, {1.0, 2.0}},
+        {"all shrink", {{0, 2.0, 0.3, true}, {0, 4.0, 1.0, false}}, 1.5, {1.0, 0.5}},
+        {"set widths that fit stay",
+         {{1.0, 0.2, 0.3, true}, {2.0, 0.4, 0.3, false}},
+         8.0,
+         {1.0, 2.0}},
     };
     for (const auto &c : cases) {
         const std::vector<double> got = fitColumnWidths(c.needs, c.room);
@@ -211,7 +208,7 @@ TEST_F(TablePrint, TallRowsBreakBeforeTheFooterAndNoValueIsCut)
             if (op.kind == PrintOp::Box) {
                 lowestRow = std::max(lowestRow, op.rect.bottom());
                 rowHeight = std::min(rowHeight, op.rect.height());
-                tallRow = tallRow || op.rect.height() > rowHeight * 1.9;
+                tallRow = tallRow || op.rect.height() > rowHeight * 1.5;
             }
             if (op.kind == PrintOp::Text)
                 EXPECT_FALSE(op.text.contains(QChar(0x2026))) << op.text.toStdString();

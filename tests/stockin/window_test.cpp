@@ -8,12 +8,12 @@
 #include "ui/date_tree.h"
 #include "ui/msg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -302,11 +302,10 @@ TEST_F(StockInWindowTest, TabFollowsTheFormDownEachColumnAndANewBarcodeMovesOn)
     // The chain as the boxes stand on screen: each box of a column below the one before it.
     const QList<QWidget *> chain = w.tabChain();
     const QList<QWidget *> expected = {
-        w.Edit1,         w.Edit2,          w.barEdit17,     w.Edit3,        w.Edit4,
-        w.Edit13,        w.browseButton,   w.sujiEdit5,     w.Edit6,        w.Edit14,
-        w.edit7,         w.Edit8,          w.bifajianEdit5, w.cankuComboBox1, w.Edit9,
-        w.Edit10,        w.lowEdit5,       w.gaoEdit15,     w.jpgpathEdit5, w.pictureButton,
-        w.Edit16,        w.addwBitBtn1,    w.closeButton};
+        w.Edit1,         w.Edit2,          w.barEdit17, w.Edit3,       w.Edit4,      w.Edit13,
+        w.browseButton,  w.sujiEdit5,      w.Edit6,     w.Edit14,      w.edit7,      w.Edit8,
+        w.bifajianEdit5, w.cankuComboBox1, w.Edit9,     w.Edit10,      w.lowEdit5,   w.gaoEdit15,
+        w.jpgpathEdit5,  w.pictureButton,  w.Edit16,    w.addwBitBtn1, w.closeButton};
     QList<QWidget *> enabled;
     for (QWidget *c : chain)
         if (c->isEnabled())
@@ -371,20 +370,24 @@ TEST_F(StockInWindowTest, ATypedLineIsNotDroppedByEscapeOrUnasked)
     ASSERT_TRUE(s.active);
     TAddnewForm1 &w = s.w;
     w.Edit2->setFocus();
-    QTest::keyClicks(w.Edit2, "胶水");
+    QTest::keyClicks(w.Edit2, "glue 5L");
     // The first Escape may only take back the name list.
     QTest::keyClick(w.Edit2, Qt::Key_Escape);
     QTest::keyClick(w.Edit2, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(boxes.shown().empty());
-    // 关闭 and the close box ask; "否" keeps the window and the line.
-    w.closeButton->click();
+    // 关闭 and the close box ask; "否" keeps the window and the line. Going from an empty price
+    // box to 关闭 asks only about closing.
+    w.Edit6->clear();
+    w.Edit6->setFocus();
+    QTest::mouseClick(w.closeButton, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.lastText(), question);
     EXPECT_TRUE(w.isVisible());
     w.close();
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Edit2->text(), "胶水");
+    EXPECT_EQ(w.Edit2->text(), "glue 5L");
     // Once the line is added there is nothing to lose.
     boxes.clear();
     ASSERT_TRUE(enterLine(w, "胶水", "6901234567892", "5", "10"));
