@@ -195,6 +195,8 @@ TEST_F(TablePrint, TallRowsBreakBeforeTheFooterAndNoValueIsCut)
                  GridColumn("金额", "amount", 70).format("0.00").sum()};
     const PrintDocument doc = layoutTable(s, {&db(), "select * from b order by rowid", {}});
     ASSERT_GE(doc.pageCount(), 2);
+    if (qEnvironmentVariableIsSet("PUYITONG_KEEP_TALL_PDF"))
+        writePdf(doc, qEnvironmentVariable("PUYITONG_KEEP_TALL_PDF"));
 
     bool tallRow = false;
     double rowHeight = 1e9;
