@@ -396,6 +396,36 @@ TEST_F(StockInWindowTest, ATypedLineIsNotDroppedByEscapeOrUnasked)
     EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
 }
 
+TEST_F(StockInWindowTest, AChangedLineIsNotClosedUnasked)
+{
+    TSainbin hh;
+    hh.cbiho = "WQ010001";
+    hh.cName = "胶水";
+    hh.DanHo = "SA20240305001";
+    hh.cinputsu = 5;
+    hh.cinpujian = yuan("10");
+    hh.danjain = yuan("30");
+    msg::Recorder boxes(false);
+    TAddnewForm1 w(ctx());
+    w.openToModify(hh, "文具");
+    w.show();
+    // Untouched, Escape closes as 关闭 does.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(boxes.shown().empty());
+    w.show();
+    w.Edit6->setText("12");
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    w.closeButton->click();
+    EXPECT_EQ(boxes.lastText(), "修改的内容还没有保存，确定要关闭吗？");
+    EXPECT_TRUE(w.isVisible());
+    boxes.setAnswer(true);
+    w.closeButton->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.addok);
+}
+
 TEST_F(StockInWindowTest, ANewBillIsShownSelectedWithEmptySupplierBoxes)
 {
     db().exec("insert into zibiaoDanHo (DanHo) values ('SA20240120004')");
