@@ -109,12 +109,11 @@ TbuhuoForm1::TbuhuoForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("buhuoTree"));
     tree->setColumnCount(ColumnCount);
-    tree->setHeaderLabels({QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                           QStringLiteral("商品分类"), QStringLiteral("库存"),
-                           QStringLiteral("下限"), QStringLiteral("上限"),
-                           QStringLiteral("30天销量"), QStringLiteral("可售天数"),
-                           QStringLiteral("订货数量"), QStringLiteral("最近进价"),
-                           QStringLiteral("订货金额")});
+    tree->setHeaderLabels(
+        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品分类"),
+         QStringLiteral("库存"), QStringLiteral("下限"), QStringLiteral("上限"),
+         QStringLiteral("30天销量"), QStringLiteral("可售天数"), QStringLiteral("订货数量"),
+         QStringLiteral("最近进价"), QStringLiteral("订货金额")});
     const int widths[ColumnCount] = {150, 190, 110, 60, 60, 60, 72, 72, 80, 80, 90};
     for (int c = 0; c < ColumnCount; ++c)
         tree->setColumnWidth(c, widths[c]);
@@ -184,10 +183,10 @@ void TbuhuoForm1::reload()
             f.setBold(true);
             group->setFont(0, f);
             if (!l.supplier.isEmpty()) {
-                group->setFlags(group->flags() | Qt::ItemIsUserCheckable |
-                                Qt::ItemIsAutoTristate);
+                group->setFlags(group->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
                 group->setCheckState(0, Qt::Checked);
             } else {
+                group->setFlags(group->flags() & ~Qt::ItemIsUserCheckable);
                 group->setToolTip(0, QStringLiteral("没有供货单位的商品不能生成订货单。"));
             }
             top << group;
@@ -210,14 +209,13 @@ void TbuhuoForm1::reload()
         for (int c = Stock; c < ColumnCount; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         item->setBackground(Quantity, QColor(0xff, 0xfb, 0xe0));
-        Qt::ItemFlags flags = item->flags() | Qt::ItemIsEditable;
-        if (!l.supplier.isEmpty()) {
+        // Without a supplier a line cannot go into an order: it has no tick box.
+        Qt::ItemFlags flags = (item->flags() | Qt::ItemIsEditable) & ~Qt::ItemIsUserCheckable;
+        if (!l.supplier.isEmpty())
             flags |= Qt::ItemIsUserCheckable;
-            item->setFlags(flags);
+        item->setFlags(flags);
+        if (!l.supplier.isEmpty())
             item->setCheckState(0, l.quantity > 0 ? Qt::Checked : Qt::Unchecked);
-        } else {
-            item->setFlags(flags);
-        }
         if (l.stock <= l.lowerLimit)
             item->setForeground(Stock, QColor(0xc0, 0x20, 0x20));
     }
@@ -294,8 +292,8 @@ void TbuhuoForm1::updateTotals()
         }
         const bool was = m_filling;
         m_filling = true;
-        group->setText(0, groupCaption(group->data(0, Qt::UserRole).toString(),
-                                       group->childCount(), groupTotal));
+        group->setText(0, groupCaption(group->data(0, Qt::UserRole).toString(), group->childCount(),
+                                       groupTotal));
         m_filling = was;
     }
     statusLabel->setText(QStringLiteral("共 %1 种商品要补货，已勾选 %2 种，订货金额 ￥%3")
@@ -334,10 +332,10 @@ void TbuhuoForm1::setLowerLimit(std::optional<qint64> limit)
     }
     if (!limit) {
         bool ok = false;
-        const int typed = QInputDialog::getInt(
-            this, QStringLiteral("设置下限"),
-            QStringLiteral("选中的 %1 种商品的库存下限：").arg(codes.size()), int(current), 0,
-            999'999'999, 1, &ok);
+        const int typed =
+            QInputDialog::getInt(this, QStringLiteral("设置下限"),
+                                 QStringLiteral("选中的 %1 种商品的库存下限：").arg(codes.size()),
+                                 int(current), 0, 999'999'999, 1, &ok);
         if (!ok)
             return;
         limit = typed;

@@ -79,8 +79,8 @@ public:
     // One purchase order per supplier, lines in the given order, under the order page's own
     // numbers drawn in the same transaction; all or nothing. Throws OrderRefused (a line
     // without supplier, a quantity below 1, a total too large) before writing, DbError.
-    std::vector<RestockOrder> makeOrders(const std::vector<RestockLine> &lines,
-                                         const QString &user, const QDateTime &when);
+    std::vector<RestockOrder> makeOrders(const std::vector<RestockLine> &lines, const QString &user,
+                                         const QDateTime &when);
 
     // The lines as shown, for the table print and the workbook export (a temporary table).
     BoundQuery stage(const std::vector<RestockLine> &lines);

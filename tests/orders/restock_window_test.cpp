@@ -1,12 +1,13 @@
 // The window "补货单：": grouped by supplier, quantities typed in place, lower limits of the
 // selected products, orders from the ticked lines, the days and rule kept in the settings file.
 
-#include "orders/restock_shop.h"
 #include "app/myinifile.h"
+#include "orders/restock_shop.h"
 #include "stock/restock_window.h"
 #include "ui/msg.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -36,7 +37,7 @@ TEST_F(RestockWindowTest, GroupedBySupplierWithTheOrderableLinesTicked)
     EXPECT_EQ(w.groupOf("乙公司")->text(0), QStringLiteral("乙公司　（2 种，￥352.75）"));
 
     QTreeWidgetItem *pen = w.itemOf("WQ010001");
-    const QStringList shown = {"WQ010001", "红笔", "文具", "5",     "5",     "50",
+    const QStringList shown = {"WQ010001", "红笔", "文具", "5",    "5",     "50",
                                "15",       "10.0", "45",   "2.35", "105.75"};
     for (int c = 0; c < TbuhuoForm1::ColumnCount; ++c)
         EXPECT_EQ(pen->text(c), shown[c]) << c;
@@ -85,9 +86,9 @@ TEST_F(RestockWindowTest, LowerLimitOfTheSelectedProducts)
     EXPECT_EQ(recorder.lastText(), QStringLiteral("请先选择要设置下限的商品。"));
     w.itemOf("WQ010001")->setSelected(true);
     w.setLowerLimit(4);
-    EXPECT_EQ(db().scalar("select group_concat(chenxai) from Sainbin where cbiho='WQ010001'")
-                  .toString(),
-              QStringLiteral("4,4"));
+    EXPECT_EQ(
+        db().scalar("select group_concat(chenxai) from Sainbin where cbiho='WQ010001'").toString(),
+        QStringLiteral("4,4"));
     // Above its new limit and ten days left: gone from the list.
     EXPECT_EQ(w.itemOf("WQ010001"), nullptr);
     EXPECT_EQ(w.lines().size(), 3u);

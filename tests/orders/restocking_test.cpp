@@ -1,8 +1,8 @@
 // The restocking list: which products, their figures and suggested quantities under both rules,
 // lower limits, and the purchase orders made from the ticked lines.
 
-#include "orders/restock_shop.h"
 #include "db/bill_numbers.h"
+#include "orders/restock_shop.h"
 #include "stock/purchase_orders.h"
 #include "stock/restocking.h"
 
@@ -108,10 +108,10 @@ TEST_F(RestockingTest, SuggestionNeverLeavesTheStockAtItsLowerLimit)
         qint64 upToUpper, daysOfSales;
     };
     const Case cases[] = {
-        {5, 5, 50, 15, 7, 45, 2},   // 7 wanted, 5 there
-        {0, 0, 0, 0, 7, 1, 1},      // no limits and no sales: one above the lower limit
-        {-4, 2, 10, 3, 7, 14, 7},   // sold more than was booked in: 3 wanted above −4
-        {3, 10, 5, 300, 1, 8, 17},  // upper below lower: the lower limit wins
+        {5, 5, 50, 15, 7, 45, 2},     // 7 wanted, 5 there
+        {0, 0, 0, 0, 7, 1, 1},        // no limits and no sales: one above the lower limit
+        {-4, 2, 10, 3, 7, 14, 7},     // sold more than was booked in: 3 wanted above −4
+        {3, 10, 5, 300, 1, 8, 17},    // upper below lower: the lower limit wins
         {0, 0, 100, 1, 365, 100, 25}, // 2 × 365 × 1/30 = 24.33…, rounded up
     };
     for (const Case &c : cases) {
@@ -123,8 +123,7 @@ TEST_F(RestockingTest, SuggestionNeverLeavesTheStockAtItsLowerLimit)
         EXPECT_EQ(Restocking::suggestedQuantity(l, c.days, RestockMode::UpToUpperLimit),
                   c.upToUpper)
             << c.stock << " " << c.lower;
-        EXPECT_EQ(Restocking::suggestedQuantity(l, c.days, RestockMode::DaysOfSales),
-                  c.daysOfSales)
+        EXPECT_EQ(Restocking::suggestedQuantity(l, c.days, RestockMode::DaysOfSales), c.daysOfSales)
             << c.stock << " " << c.lower;
     }
 }
@@ -267,8 +266,8 @@ TEST_F(RestockingTest, StagedForPrintAsShownWithTypedQuantities)
                                     q.sql + ")",
                                 q.params);
     ASSERT_EQ(rows.size(), 4u);
-    const QStringList third = {"甲公司", "WQ010002", "胶带", "文具", "6", "1", "100",
-                               "60",     "3.0",      "7",    "99.99", "699.93"};
+    const QStringList third = {"甲公司", "WQ010002", "胶带", "文具", "6",     "1",
+                               "100",    "60",       "3.0",  "7",    "99.99", "699.93"};
     for (int c = 0; c < third.size(); ++c)
         EXPECT_EQ(rows[2][c].toString(), third[c]) << c;
     EXPECT_EQ(rows[3][0].toString(), QStringLiteral("（无供货单位）"));
