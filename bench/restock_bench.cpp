@@ -53,14 +53,17 @@ void restockWindowShown(benchmark::State &state)
     state.counters["listed"] = rows;
 }
 
+void both(const char *name, void (*fn)(benchmark::State &))
+{
+    for (int big : {0, 1})
+        benchmark::RegisterBenchmark(name, fn)->Arg(big)->Unit(benchmark::kMillisecond);
+    addRatio(std::string(name) + ": big / small", std::string(name) + "/1",
+             std::string(name) + "/0");
+}
+
 const bool registered = [] {
-    for (const auto &[name, fn] : {std::pair{"Restock/list", restockList},
-                                   std::pair{"Restock/window_shown", restockWindowShown}}) {
-        for (int big : {0, 1})
-            benchmark::RegisterBenchmark(name, fn)->Arg(big)->Unit(benchmark::kMillisecond);
-        addRatio(std::string(name) + ": big / small", std::string(name) + "/1",
-                 std::string(name) + "/0");
-    }
+    both("Restock/list", restockList);
+    both("Restock/window_shown", restockWindowShown);
     return true;
 }();
 
