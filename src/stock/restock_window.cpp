@@ -36,7 +36,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
-        if (index.column() != TbuhuoForm1::Quantity || index.data(kLineRole).toInt() < 0)
+        // Supplier rows have no parent and no quantity.
+        if (index.column() != TbuhuoForm1::Quantity || !index.parent().isValid())
             return nullptr;
         auto *box = new QSpinBox(parent);
         box->setRange(0, 999'999'999);
@@ -44,6 +45,18 @@ public:
         box->setAlignment(Qt::AlignRight);
         (void)option;
         return box;
+    }
+    // Figures to the right, the quantity on yellow: drawn here instead of stored on each of
+    // the many rows a big shop lists.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.parent().isValid())
+            return;
+        if (index.column() >= TbuhuoForm1::Stock)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (index.column() == TbuhuoForm1::Quantity)
+            option->backgroundBrush = QColor(0xff, 0xfb, 0xe0);
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -118,6 +131,8 @@ TbuhuoForm1::TbuhuoForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     for (int c = 0; c < ColumnCount; ++c)
         tree->setColumnWidth(c, widths[c]);
     tree->header()->setStretchLastSection(false);
+    for (int c = Stock; c < ColumnCount; ++c)
+        tree->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setAlternatingRowColors(true);
     tree->setUniformRowHeights(true);
@@ -193,8 +208,6 @@ void TbuhuoForm1::reload()
         }
         auto *item = new QTreeWidgetItem(group);
         item->setData(0, kLineRole, i);
-        for (int c = 0; c < ColumnCount; ++c)
-            item->setData(c, kLineRole, i);
         item->setText(Code, l.code);
         item->setText(Name, l.name);
         item->setText(Category, l.category);
@@ -206,9 +219,6 @@ void TbuhuoForm1::reload()
         item->setText(Quantity, QString::number(l.quantity));
         item->setText(Price, l.lastPrice.toString());
         item->setText(Amount, amountText(l));
-        for (int c = Stock; c < ColumnCount; ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setBackground(Quantity, QColor(0xff, 0xfb, 0xe0));
         // Without a supplier a line cannot go into an order: it has no tick box.
         Qt::ItemFlags flags = (item->flags() | Qt::ItemIsEditable) & ~Qt::ItemIsUserCheckable;
         if (!l.supplier.isEmpty())

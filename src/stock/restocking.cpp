@@ -180,7 +180,7 @@ BoundQuery Restocking::stage(const std::vector<RestockLine> &lines)
     m_db.exec(QStringLiteral(
         "create temp table buhuodan (ID integer primary key, gongdan text, cbiho text, "
         "cName text, fenlei text, chensu integer, chenxai integer, chensan integer, "
-        "xiaoshou integer, tianshu text, dinghuo integer, cinpujian real, jine real)"));
+        "xiaoshou integer, tianshu real, dinghuo integer, cinpujian real, jine real)"));
     Transaction tr(m_db);
     Statement st(m_db, QStringLiteral("insert into temp.buhuodan (gongdan,cbiho,cName,fenlei,"
                                       "chensu,chenxai,chensan,xiaoshou,tianshu,dinghuo,cinpujian,"
@@ -190,8 +190,8 @@ BoundQuery Restocking::stage(const std::vector<RestockLine> &lines)
         st.reset();
         st.bindAll({l.supplier.isEmpty() ? QString::fromUtf8(kNoSupplier) : l.supplier, l.code,
                     l.name, l.category, l.stock, l.lowerLimit, l.upperLimit, l.sold,
-                    l.daysLeftText(), l.quantity, l.lastPrice.toSql(),
-                    amount ? amount->toSql() : QVariant()});
+                    l.daysLeftTenths ? QVariant(double(*l.daysLeftTenths) / 10) : QVariant(),
+                    l.quantity, l.lastPrice.toSql(), amount ? amount->toSql() : QVariant()});
         st.exec();
     }
     tr.commit();
@@ -210,7 +210,7 @@ GridColumns Restocking::printColumns()
         GridColumn(QStringLiteral("下限"), QStringLiteral("chenxai"), 50),
         GridColumn(QStringLiteral("上限"), QStringLiteral("chensan"), 50),
         GridColumn(QStringLiteral("30天销量"), QStringLiteral("xiaoshou"), 60).sum(),
-        GridColumn(QStringLiteral("可售天数"), QStringLiteral("tianshu"), 60),
+        GridColumn(QStringLiteral("可售天数"), QStringLiteral("tianshu"), 60).format("0.0"),
         GridColumn(QStringLiteral("订货数量"), QStringLiteral("dinghuo"), 60).sum(),
         GridColumn(QStringLiteral("最近进价"), QStringLiteral("cinpujian"), 70).format("0.00"),
         GridColumn(QStringLiteral("订货金额"), QStringLiteral("jine"), 80)

@@ -267,7 +267,7 @@ TEST_F(RestockingTest, StagedForPrintAsShownWithTypedQuantities)
                                 q.params);
     ASSERT_EQ(rows.size(), 4u);
     const QStringList third = {"甲公司", "WQ010002", "胶带", "文具", "6",     "1",
-                               "100",    "60",       "3.0",  "7",    "99.99", "699.93"};
+                               "100",    "60",       "3",    "7",    "99.99", "699.93"};
     for (int c = 0; c < third.size(); ++c)
         EXPECT_EQ(rows[2][c].toString(), third[c]) << c;
     EXPECT_EQ(rows[3][0].toString(), QStringLiteral("（无供货单位）"));
