@@ -146,7 +146,10 @@ TbuhuoForm1::TbuhuoForm1(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     box->addWidget(tree, 1);
     box->addWidget(statusLabel);
 
-    connect(refresh, &QPushButton::clicked, this, &TbuhuoForm1::reload);
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        m_typed.clear();
+        reload();
+    });
     connect(daysBox, &QSpinBox::valueChanged, this, &TbuhuoForm1::settingsChanged);
     connect(modeBox, &QComboBox::currentIndexChanged, this, &TbuhuoForm1::settingsChanged);
     connect(lowerButton, &QPushButton::clicked, this, [this] { setLowerLimit(); });
@@ -176,6 +179,9 @@ void TbuhuoForm1::reload()
 {
     try {
         m_lines = Restocking(m_ctx.db()).lines(now().date(), daysBox->value(), mode());
+        for (RestockLine &l : m_lines)
+            if (const auto typed = m_typed.find(l.code); typed != m_typed.end())
+                l.quantity = typed->second;
     } catch (const DbError &e) {
         m_lines.clear();
         msg::error(this, e.message());
@@ -268,6 +274,7 @@ void TbuhuoForm1::quantityEdited(QTreeWidgetItem *item, int column)
         return;
     if (column == Quantity) {
         m_lines[i].quantity = item->text(Quantity).toLongLong();
+        m_typed[m_lines[i].code] = m_lines[i].quantity;
         m_filling = true;
         item->setText(Amount, amountText(m_lines[i]));
         m_filling = false;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
         ColumnCount
     };
 
-    // Reads the list again with the days and the rule shown; the typed quantities start over.
+    // Reads the list again with the days and the rule shown; quantities typed since "刷新" stay.
     void reload();
     // The lines as shown now (typed quantities included), and those ticked.
     const std::vector<RestockLine> &lines() const { return m_lines; }
@@ -73,6 +74,7 @@ private:
 
     AppContext &m_ctx;
     std::vector<RestockLine> m_lines;
+    std::map<QString, qint64> m_typed; // product code -> quantity typed
     QStringList m_made;
     bool m_filling = false;
     bool m_totalsPending = false;

@@ -82,6 +82,7 @@ TEST_F(RestockWindowTest, LowerLimitOfTheSelectedProducts)
 {
     msg::Recorder recorder;
     TbuhuoForm1 w(ctx());
+    w.itemOf("WQ010002")->setText(TbuhuoForm1::Quantity, QStringLiteral("3"));
     w.setLowerLimit(4);
     EXPECT_EQ(recorder.lastText(), QStringLiteral("请先选择要设置下限的商品。"));
     w.itemOf("WQ010001")->setSelected(true);
@@ -92,6 +93,8 @@ TEST_F(RestockWindowTest, LowerLimitOfTheSelectedProducts)
     // Above its new limit and ten days left: gone from the list.
     EXPECT_EQ(w.itemOf("WQ010001"), nullptr);
     EXPECT_EQ(w.lines().size(), 3u);
+    // What was typed stays through the new reading.
+    EXPECT_EQ(w.itemOf("WQ010002")->text(TbuhuoForm1::Quantity), QStringLiteral("3"));
 }
 
 TEST_F(RestockWindowTest, DaysAndRuleAreKeptInTheSettingsFile)
