@@ -42,6 +42,8 @@ struct AppContext
     std::function<void()> loginChanged;
     // The sale screen registers this to receive the name of the user who passed a rights check.
     std::function<void(const QString &name)> handlerChosen;
+    // Shows the page "订货" on a purchase order; installed by the main window.
+    std::function<void(const QString &order)> showOrder;
 
     Database &db() { return dm.db(); }
     QString programDir() const { return dm.programDir(); }

@@ -126,6 +126,7 @@ TmainForm5::TmainForm5(AppContext &ctx, const Registry &registry, QWidget *paren
     m_ctx.checkRight = [this](qint64 right) { return rightsCheck(m_ctx, right, this); };
     m_ctx.loginChanged = [this] { updateCaption(); };
     m_ctx.settingsChanged = [this] { reloadSettings(); };
+    m_ctx.showOrder = [this](const QString &order) { showOrder(order); };
     // An employee's card read here starts the backup by hand: its progress is shown.
     m_backup = [this] { runBackupShown(m_ctx, this); };
 
@@ -169,6 +170,7 @@ TmainForm5::~TmainForm5()
     m_ctx.checkRight = nullptr;
     m_ctx.loginChanged = nullptr;
     m_ctx.settingsChanged = nullptr;
+    m_ctx.showOrder = nullptr;
 }
 
 QWidget *TmainForm5::makePage(const QString &key)
@@ -295,6 +297,15 @@ QWidget *TmainForm5::buildSubPage(const QStringList &keys, int firstNumber, QSta
         row->addWidget(b);
         stack->addWidget(makePage(key));
     }
+    // The purchasing bar also opens the restocking list, a window of its own.
+    if (firstNumber == 30 && m_registry.hasTool(QStringLiteral("补货"))) {
+        auto *b = new TNewSpeedButton(QStringLiteral("补货"), bar);
+        b->setObjectName(QStringLiteral("补货"));
+        b->setStyle(TNewSpeedButton::Style::Sub);
+        b->setFixedSize(84, 28);
+        connect(b, &QAbstractButton::clicked, this, [this] { openTool(QStringLiteral("补货")); });
+        row->addWidget(b);
+    }
     row->addStretch();
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -342,6 +353,14 @@ void TmainForm5::pressPurchaseSub(int number)
         return;
     m_purchaseButtons[number]->setDownInGroup(true);
     m_purchaseStack->setCurrentIndex(number - 30);
+}
+
+void TmainForm5::showOrder(const QString &order)
+{
+    pressPurchaseSub(31);
+    // The page is the registry's; it is reached by name, not by type.
+    if (QWidget *page = m_purchaseStack->widget(1))
+        QMetaObject::invokeMethod(page, "showOrder", Q_ARG(QString, order));
 }
 
 int TmainForm5::currentSection() const

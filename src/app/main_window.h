@@ -48,6 +48,8 @@ public:
     void pressSection(int section);
     void pressSaleSub(int number);     // 20 销售, 21 销售单, 22 赊账单
     void pressPurchaseSub(int number); // 30 进货, 31 订货
+    // The page "订货" on one order (after the restocking list made it).
+    void showOrder(const QString &order);
     int currentSection() const;
     int currentSaleSub() const;
     int currentPurchaseSub() const;

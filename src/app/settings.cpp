@@ -32,7 +32,18 @@ AppSettings loadSettings(const QString &iniPath)
     s.receiptPaper = ini.readInteger(feare, QStringLiteral("xiaopiaoji"), d.receiptPaper);
     s.receiptPrinter = ini.readString(feare, QStringLiteral("xiaopiaodizhi"), d.receiptPrinter);
     s.drawerOnCash = ini.readBool(feare, QStringLiteral("kaiqianxiang"), d.drawerOnCash);
+    const int days = ini.readInteger(feare, QStringLiteral("buhuotianshu"), d.restockDays);
+    s.restockDays = (days >= 1 && days <= 365) ? days : d.restockDays;
+    const int mode = ini.readInteger(feare, QStringLiteral("buhuofangshi"), d.restockMode);
+    s.restockMode = (mode == 0 || mode == 1) ? mode : d.restockMode;
     return s;
+}
+
+void saveRestockSettings(const QString &iniPath, int days, int mode)
+{
+    TMyIniFile ini(iniPath);
+    ini.writeInteger(QStringLiteral("feare"), QStringLiteral("buhuotianshu"), days);
+    ini.writeInteger(QStringLiteral("feare"), QStringLiteral("buhuofangshi"), mode);
 }
 
 namespace {

@@ -24,7 +24,12 @@ struct AppSettings
     int receiptPaper = 0;     // 0 the A4 page, 58 or 80 a narrow ESC/POS printer
     QString receiptPrinter;   // /dev/usb/lp0, host:9100 or cups:queue
     bool drawerOnCash = true; // 现金结账时打开钱箱
+    int restockDays = 7;      // 补货: stock lasting fewer days than this is listed
+    int restockMode = 0;      // 补货: 0 up to the upper limit, 1 twice the days' sales
 };
+
+// The restocking list's days and suggestion rule, kept in [feare] beside the other settings.
+void saveRestockSettings(const QString &iniPath, int days, int mode);
 
 // Reads the loader's keys, in the loader's order, each with its default.
 AppSettings loadSettings(const QString &iniPath);

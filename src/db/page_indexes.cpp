@@ -22,6 +22,8 @@ const PageIndex kPageIndexes[] = {
     // Type and date, with the bill and amounts the ledger's trees and footers read.
     {"saozizhongtable_sztypeDate", "saozizhongtable",
      "sztype, cExOutdate, jioutDanHo, saorufei, zizufei"},
+    // Each product code's stock and lower limit over its batches, for the restocking list.
+    {"Sainbin_cbihoStock", "Sainbin", "cbiho, chensu, chenxai"},
 };
 
 // True when the table and every column of the index are there (or, with `planned`, are about

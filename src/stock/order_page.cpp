@@ -272,6 +272,16 @@ void OrderPage::buildTree()
     diTreeView6->setCurrentItem(last);
 }
 
+void OrderPage::showOrder(const QString &number)
+{
+    if (!orderNode(number))
+        TabSheet12Show();
+    if (QTreeWidgetItem *node = orderNode(number)) {
+        diTreeView6->setCurrentItem(node);
+        diTreeView6Click();
+    }
+}
+
 void OrderPage::setOrderButtons(bool on)
 {
     for (QPushButton *b : {addButton, modifyButton, deleteButton})

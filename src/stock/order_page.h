@@ -32,6 +32,8 @@ public:
     void setPartnerWindow(std::function<void(QWidget *owner)> open) { m_partnerWindow = open; }
 
     void TabSheet12Show();
+    // Selects an order and lists its lines (the restocking list opens the page on one it made).
+    Q_INVOKABLE void showOrder(const QString &number);
     void diTreeView6Click();
     void dinDBGrid1CellClick();
     // "新建订单": returns the number offered (empty when none could be made).

@@ -125,6 +125,30 @@ QString PurchaseOrders::addLine(const QString &order, const OrderLine &line, con
         m_db.scalar(QStringLiteral("select count(*) from jinSainbin where DanHo=?"), {order})
             .toLongLong() > 0;
     const QString number = hasLines ? order : drawNumber(order, when);
+    insertLine(number, line, *total);
+    tr.commit();
+    return number;
+}
+
+QString PurchaseOrders::writeOrder(const std::vector<OrderLine> &lines, const QDateTime &when)
+{
+    std::vector<Money> totals;
+    for (const OrderLine &line : lines) {
+        const auto total = lineTotal(line.cinpujian, line.cinputsu);
+        if (line.cinputsu < 1 || !total)
+            throw OrderRefused(QStringLiteral("总价格太大了。"));
+        totals.push_back(*total);
+    }
+    if (lines.empty())
+        throw OrderRefused(QStringLiteral("订单中没有商品。"));
+    const QString number = drawNumber(proposeNumber(when), when);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        insertLine(number, lines[i], totals[i]);
+    return number;
+}
+
+void PurchaseOrders::insertLine(const QString &number, const OrderLine &line, Money total)
+{
     const QString supplier = orDash(line.gongdan);
     const QString unit = orDash(line.danwei);
     m_db.exec(
@@ -132,11 +156,9 @@ QString PurchaseOrders::addLine(const QString &order, const OrderLine &line, con
                        "catypeid,bianma,gongdan,cinputdate,cxinho,cbiho,DanHo,cExOutdate,"
                        "wanlin,barcode,indanwei,danwei,candi,bazu) "
                        "values (?,?,?,?,0,0,?,?,?,?,?,?,?,?,'-',?,?,?,'-')"),
-        {line.cName, line.cinpujian.toSql(), line.cinputsu, total->toSql(), line.bianma, supplier,
+        {line.cName, line.cinpujian.toSql(), line.cinputsu, total.toSql(), line.bianma, supplier,
          timeOrNull(line.cinputdate), orDash(line.cxinho), orDash(line.cbiho), number,
          timeOrNull(line.cExOutdate), line.wanlin, unit, unit, supplier});
-    tr.commit();
-    return number;
 }
 
 bool PurchaseOrders::modifyLine(qint64 id, const OrderLine &line)

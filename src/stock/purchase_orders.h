@@ -110,6 +110,10 @@ public:
     // Rewrites a line's name, price, quantity, total, dates, contact, telephone, operator and,
     // when given, category; supplier and unit stay. False when there is no such line.
     bool modifyLine(qint64 id, const OrderLine &line);
+    // A whole new order under the next number, inside the caller's transaction (the number is
+    // drawn with the lines and commits with them); returns the number. Throws OrderRefused for a
+    // quantity below 1 or a total too large, DbError.
+    QString writeOrder(const std::vector<OrderLine> &lines, const QDateTime &when);
     bool removeLine(qint64 id);
     // Deletes every line of an order; returns how many.
     int removeOrder(const QString &order);
@@ -132,6 +136,7 @@ public:
 
 private:
     QString drawNumber(const QString &proposed, const QDateTime &when);
+    void insertLine(const QString &number, const OrderLine &line, Money total);
 
     Database &m_db;
     QString m_shopLogin;

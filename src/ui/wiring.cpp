@@ -20,6 +20,7 @@
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
 #include "stock/order_page.h"
+#include "stock/restock_window.h"
 #include "stock/stock_bill_page.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
@@ -78,6 +79,12 @@ void wireAll(Registry &registry)
                      [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
     registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
     registry.addTool("交班结算", [](AppContext &c, QWidget *p) { tillShiftCount(*p, c); });
+    registry.addTool("补货", [](AppContext &c, QWidget *p) {
+        TbuhuoForm1 w(c, p);
+        w.exec();
+        if (!w.madeOrders().isEmpty() && c.showOrder)
+            c.showOrder(w.madeOrders().first());
+    });
 }
 
 } // namespace pyt

@@ -7,6 +7,7 @@
 #include "db/password.h"
 #include "people/guili_dialog.h"
 #include "people/inputpass_dialog.h"
+#include "stock/order_page.h"
 #include "ui/msg.h"
 #include "ui/registry.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace pyt::testing {
 
@@ -105,6 +107,34 @@ TEST_F(MainWindowTest, SectionSwitchesOnlyWhenTheRightsCheckPasses)
     EXPECT_EQ(window->currentSaleSub(), 22);
     window->pressPurchaseSub(31); // no check on 订货
     EXPECT_EQ(window->currentPurchaseSub(), 31);
+}
+
+TEST_F(MainWindowTest, RestockButtonOpensItsWindowAndThenTheOrderItMade)
+{
+    Registry withRestock;
+    withRestock.addPage("订货", [](AppContext &c, QWidget *p) { return new OrderPage(c, p); });
+    int opened = 0;
+    withRestock.addTool("补货", [&opened](AppContext &c, QWidget *) {
+        ++opened;
+        c.showOrder(QStringLiteral("DI20240315002"));
+    });
+    for (const char *order : {"DI20240315001", "DI20240315002", "DI20240315003"})
+        db().exec("insert into jinSainbin (barcode,cbiho,cName,bianma,DanHo) "
+                  "values ('-','-','红笔','QJS',?)",
+                  {QString::fromLatin1(order)});
+    TmainForm5 w(ctx(), withRestock);
+    w.setStartupOnShow(false);
+    EXPECT_EQ(window->findChild<TNewSpeedButton *>(QStringLiteral("补货")), nullptr);
+    auto *button = w.findChild<TNewSpeedButton *>(QStringLiteral("补货"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(w.currentPurchaseSub(), 30);
+    button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w.currentPurchaseSub(), 31);
+    const auto *page = w.findChild<OrderPage *>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->tree()->currentItem(), nullptr);
+    EXPECT_EQ(page->tree()->currentItem()->text(0), QStringLiteral("DI20240315002"));
 }
 
 TEST_F(MainWindowTest, ManagementButtonsWithoutAWindowAreDisabled)

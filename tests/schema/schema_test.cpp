@@ -206,7 +206,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
 {
     const IndexCase cases[] = {
         {"Sainbin",
-         {"Sainbin_bianma(bianma)",
+         {"Sainbin_bianma(bianma)", "Sainbin_cbihoStock(cbiho,chensu,chenxai)",
           "Sainbin_cinputdate(cinputdate,ID,chensu,cinpujian,cinputsu,zhoncinpu)",
           "Sainbin_DanHo(DanHo)", "Sainbin_IDX1(cName)", "Sainbin_IDX2(cbiho)",
           "Sainbin_barcode(barcode)", "Sainbin_catypeid(catypeid)",
@@ -254,7 +254,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              45);
+              46);
 }
 
 struct CountCase
