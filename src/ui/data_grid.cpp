@@ -543,21 +543,36 @@ void DataGrid::updateGeometries()
     if (m_inGeometry)
         return;
     m_inGeometry = true;
-    QTableView::updateGeometries();
-    const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight())
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
+    // The base's range is only a step on the way to ours: announcing it would show or hide
+    // the scroll bar, whose new layout comes back here and undoes it again, without end.
+    QScrollBar *bar = verticalScrollBar();
+    const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
+    int newMin = 0, newMax = 0;
+    {
+        const QSignalBlocker quiet(bar);
+        QTableView::updateGeometries();
+        newMin = bar->minimum();
+        newMax = bar->maximum();
+        // The margins lay the bars out by their range, so they see the settled one.
+        bar->setRange(oldMin, oldMax);
+        const QMargins m = viewportMargins();
+        if (m.bottom() != footerHeight())
+            setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
+        if (m_footerVisible && verticalScrollMode() == ScrollPerItem) {
+            // The base counted the rows that fit without the footer's room.
+            const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+            const int fit = qMax(1, viewport()->height() / rowHeight);
+            newMin = 0;
+            newMax = qMax(0, m_proxy->rowCount() - fit);
+        }
+        bar->setValue(oldValue);
+    }
+    bar->setRange(newMin, newMax);
     // The row numbers end where the rows end, so the last row aligns above the footer.
     const QRect vp = viewport()->geometry();
     if (!verticalHeader()->isHidden())
         verticalHeader()->setGeometry(vp.left() - verticalHeader()->width(), vp.top(),
                                       verticalHeader()->width(), vp.height());
-    if (m_footerVisible && verticalScrollMode() == ScrollPerItem) {
-        // The base counted the rows that fit without the footer's room.
-        const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
-        const int fit = qMax(1, viewport()->height() / rowHeight);
-        verticalScrollBar()->setRange(0, qMax(0, m_proxy->rowCount() - fit));
-    }
     placeFooter();
     m_inGeometry = false;
 }

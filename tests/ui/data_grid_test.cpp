@@ -3,6 +3,7 @@
 #include "db/textfmt.h"
 #include "ui/data_grid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -153,6 +154,42 @@ TEST_F(DataGridTest, FooterFollowsColumnsWhenResizedAndScrolled)
     const QRect last = grid.visualRect(grid.model()->index(29, 0));
     EXPECT_LE(last.bottom(), grid.viewport()->height());
     grid.grab().save(QStringLiteral("/tmp/grid_scrolled.png"));
+}
+
+// Row counts that fit the view only without the footer's room once made the scroll bar come
+// and go on every layout, a loop that kept a page busy for as long as it was open.
+TEST_F(DataGridTest, LayoutSettlesWhenTheFooterDecidesTheScrollBar)
+{
+    addRows(40);
+    struct Counter : QObject
+    {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+                ++shows;
+            return false;
+        }
+    };
+    for (int rows = 1; rows <= 40; ++rows) {
+        DataGrid grid;
+        grid.resize(300, 220);
+        grid.setColumns(columns());
+        grid.setQuery(db(), "select * from g where id<=?", {rows});
+        grid.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        Counter counter;
+        grid.verticalScrollBar()->installEventFilter(&counter);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(counter.shows, 0) << rows << " rows";
+        if (grid.verticalScrollBar()->isVisible()) {
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+            const QRect last = grid.visualRect(grid.model()->index(rows - 1, 0));
+            EXPECT_LE(last.bottom(), grid.viewport()->height()) << rows << " rows";
+        }
+    }
 }
 
 TEST_F(DataGridTest, FootersAndFiguresAreNeverCut)
