@@ -295,6 +295,16 @@ QWidget *TmainForm5::buildSubPage(const QStringList &keys, int firstNumber, QSta
         row->addWidget(b);
         stack->addWidget(makePage(key));
     }
+    if (firstNumber == 30) {
+        // Stock counts open as a window of their own beside the purchasing pages.
+        auto *count = new TNewSpeedButton(QStringLiteral("库存盘点"), bar);
+        count->setObjectName(QStringLiteral("库存盘点"));
+        count->setStyle(TNewSpeedButton::Style::Sub);
+        count->setFixedSize(84, 28);
+        connect(count, &QAbstractButton::clicked, this,
+                [this] { openTool(QStringLiteral("库存盘点")); });
+        row->addWidget(count);
+    }
     row->addStretch();
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
