@@ -97,8 +97,8 @@ const char kSupplierReturnLinesSql[] = R"(CREATE TABLE IF NOT EXISTS TuigongSain
     jine        Numeric(12,2) default 0
 ))";
 
-const char *const kTables[] = {kMovesSql,        kCountSql,          kCountLinesSql,
-                               kWriteOffSql,     kSupplierReturnSql, kSupplierReturnLinesSql};
+const char *const kTables[] = {kMovesSql,    kCountSql,          kCountLinesSql,
+                               kWriteOffSql, kSupplierReturnSql, kSupplierReturnLinesSql};
 
 const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS KucunLiushui_cbiho ON KucunLiushui (cbiho, cExOutdate, ID)",

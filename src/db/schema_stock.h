@@ -14,9 +14,9 @@ bool stockTablesMissing(Database &db);
 
 // Ledger item types of their own (rows of OutZanMutype, found by name): the preferred code,
 // or the lowest free expense code when another item holds it.
-inline constexpr int kCountGainCode = 61;  // 盘盈收入
-inline constexpr int kCountLossCode = 48;  // 盘亏支出
-inline constexpr int kWriteOffCode = 47;   // 报损支出
+inline constexpr int kCountGainCode = 61; // 盘盈收入
+inline constexpr int kCountLossCode = 48; // 盘亏支出
+inline constexpr int kWriteOffCode = 47;  // 报损支出
 const char *countGainName();
 const char *countLossName();
 const char *writeOffName();

@@ -127,9 +127,9 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton,
-                           shiftButton, NewSpeedButton10, reprintButton, drawerButton,
-                           historyButton})
+    for (QPushButton *b :
+         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, shiftButton,
+          NewSpeedButton10, reprintButton, drawerButton, historyButton})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);

@@ -48,8 +48,8 @@ QString StockHistories::codeFor(const QString &typed)
         QStringLiteral("select cbiho from Sainbin where barcode=? order by ID desc limit 1"),
         {text});
     if (!code.isValid())
-        code = m_db.scalar(QStringLiteral("select cbiho from Sainbin where cbiho=? limit 1"),
-                           {text});
+        code =
+            m_db.scalar(QStringLiteral("select cbiho from Sainbin where cbiho=? limit 1"), {text});
     return code.toString().trimmed();
 }
 

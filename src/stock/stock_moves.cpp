@@ -89,8 +89,8 @@ void StockMoves::record(const QString &cbiho, qint64 sainbinId, const QString &c
     m_db.exec(QStringLiteral("insert into KucunLiushui (cbiho, SainbinID, cName, lstype, DanHo, "
                              "chensu, cExOutdate, wanlin, bazu) values (?,?,?,?,?,?,?,?,?)"),
               {cbiho.trimmed(), sainbinId, cName.trimmed(), int(kind),
-               bill.trimmed().isEmpty() ? QStringLiteral("-") : bill.trimmed(), quantity,
-               nowText(), m_user, remark.isEmpty() ? QStringLiteral("-") : remark});
+               bill.trimmed().isEmpty() ? QStringLiteral("-") : bill.trimmed(), quantity, nowText(),
+               m_user, remark.isEmpty() ? QStringLiteral("-") : remark});
 }
 
 bool StockMoves::recordRow(qint64 sainbinId, qint64 quantity, StockMoveKind kind,

@@ -108,8 +108,7 @@ bool Stocktake::inScope(const CountHeader &count, const QString &cbiho)
     if (count.scope != CountScope::Category)
         return true;
     const SqlCondition under = prefixCondition(QStringLiteral("bianma"), count.code);
-    return m_db
-               .scalar(QStringLiteral("select count(*) from Sainbin where cbiho=? and ") +
+    return m_db.scalar(QStringLiteral("select count(*) from Sainbin where cbiho=? and ") +
                            under.sql,
                        QVariantList{cbiho.trimmed()} + under.params)
                .toLongLong() > 0;
@@ -124,9 +123,9 @@ Stocktake::Counted Stocktake::count(const QString &number, const CountProduct &p
         return Counted::NoCount;
     if (h->posted)
         return Counted::Closed;
-    const QVariant line = m_db.scalar(
-        QStringLiteral("select ID from PandianSainbin where pdDanHo=? and cbiho=?"),
-        {h->number, product.cbiho});
+    const QVariant line =
+        m_db.scalar(QStringLiteral("select ID from PandianSainbin where pdDanHo=? and cbiho=?"),
+                    {h->number, product.cbiho});
     if (line.isValid()) {
         m_db.exec(add ? QStringLiteral("update PandianSainbin set shisu=shisu+? where ID=?")
                       : QStringLiteral("update PandianSainbin set shisu=? where ID=?"),
@@ -242,8 +241,8 @@ BoundQuery Stocktake::reportQuery(const QString &number)
 GridColumns Stocktake::reportColumns()
 {
     return {
-        GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 90).footer(
-            QStringLiteral("合计")),
+        GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 90)
+            .footer(QStringLiteral("合计")),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 150),
         GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 40),
         GridColumn(QStringLiteral("系统数量"), QStringLiteral("xitongsu"), 60),

@@ -38,8 +38,8 @@ struct CountLine
     QString barcode;
     QString cName;
     QString danwei;
-    Money price;         // purchase price of the product's newest row when first counted
-    qint64 system = 0;   // stock when first counted
+    Money price;       // purchase price of the product's newest row when first counted
+    qint64 system = 0; // stock when first counted
     qint64 counted = 0;
     qint64 difference() const { return counted - system; }
     Money value() const { return price * difference(); }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pyt {
@@ -157,11 +158,11 @@ void TpandianForm1::loadCounts(const QString &select)
     try {
         const std::vector<CountHeader> all = logic(m_ctx).counts();
         for (const CountHeader &h : all) {
-            m_counts->addItem(QStringLiteral("%1  %2  %3")
-                                  .arg(h.number, Stocktake::scopeText(h),
-                                       h.posted ? QStringLiteral("已过账")
-                                                : QStringLiteral("未过账")),
-                              h.number);
+            m_counts->addItem(
+                QStringLiteral("%1  %2  %3")
+                    .arg(h.number, Stocktake::scopeText(h),
+                         h.posted ? QStringLiteral("已过账") : QStringLiteral("未过账")),
+                h.number);
             // The newest open count is the one being counted, also after a restart.
             if ((select.isEmpty() && chosen < 0 && !h.posted) || h.number == select)
                 chosen = m_counts->count() - 1;
@@ -225,8 +226,8 @@ void TpandianForm1::loadLines()
         m_state->setText(QStringLiteral("已于 %1 过账，盘盈 ￥%2，盘亏 ￥%3")
                              .arg(h->postedAt, h->gain.toString(), h->loss.toString()));
     else
-        m_state->setText(QStringLiteral("%1 开始盘点，%2").arg(h->created,
-                                                              Stocktake::scopeText(*h)));
+        m_state->setText(
+            QStringLiteral("%1 开始盘点，%2").arg(h->created, Stocktake::scopeText(*h)));
     m_post->setEnabled(open);
     m_code->setEnabled(open);
     m_quantity->setEnabled(open);
@@ -385,9 +386,10 @@ void TpandianForm1::lineEdited(int row, int column)
         return;
     }
     const QString code = m_table->item(row, Code)->text();
-    CountProduct p{code, {}, m_table->item(row, Name)->text(), m_table->item(row, Unit)->text(),
-                   {}};
-    countProduct(p, q, false);
+    CountProduct p{
+        code, {}, m_table->item(row, Name)->text(), m_table->item(row, Unit)->text(), {}};
+    // The list is rebuilt after the count: not inside the signal of the cell being edited.
+    QTimer::singleShot(0, this, [this, p, q] { countProduct(p, q, false); });
 }
 
 QString TpandianForm1::selectedCode() const

@@ -9,7 +9,7 @@
 
 namespace pyt {
 
-qint64 ReturnableLine::returnable() const
+qint64 StockInReturnLine::returnable() const
 {
     return std::max<qint64>(0, std::min(takenIn - sold - returned, stock));
 }
@@ -33,7 +33,7 @@ SupplierReturnBill SupplierReturns::load(const QString &stockInBill)
             "s.chensu from Sainbin s where s.DanHo=? order by s.ID"));
     st.bind(1, bill.stockInBill);
     while (st.step()) {
-        ReturnableLine l;
+        StockInReturnLine l;
         l.sainbinId = st.integer(0);
         l.cbiho = st.text(1).trimmed();
         l.cName = st.text(2).trimmed();
@@ -58,8 +58,8 @@ BoundQuery SupplierReturns::noteQuery(const QString &number)
 GridColumns SupplierReturns::noteColumns()
 {
     return {
-        GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 100).footer(
-            QStringLiteral("合计")),
+        GridColumn(QStringLiteral("商品编号"), QStringLiteral("cbiho"), 100)
+            .footer(QStringLiteral("合计")),
         GridColumn(QStringLiteral("商品名称"), QStringLiteral("cName"), 200),
         GridColumn(QStringLiteral("单位"), QStringLiteral("danwei"), 50),
         GridColumn(QStringLiteral("退货数量"), QStringLiteral("chensu"), 70).sum(),
@@ -72,8 +72,8 @@ GridColumns SupplierReturns::noteColumns()
 }
 
 SupplierReturns::Result SupplierReturns::post(const QString &stockInBill,
-                                              const std::vector<Pick> &picks,
-                                              const QDateTime &when, const QString &remark)
+                                              const std::vector<Pick> &picks, const QDateTime &when,
+                                              const QString &remark)
 {
     Result result;
     try {
@@ -82,7 +82,7 @@ SupplierReturns::Result SupplierReturns::post(const QString &stockInBill,
         StockMoves moves(m_db, m_user);
         struct Taken
         {
-            const ReturnableLine *line;
+            const StockInReturnLine *line;
             qint64 quantity;
             Money amount;
         };
@@ -90,10 +90,9 @@ SupplierReturns::Result SupplierReturns::post(const QString &stockInBill,
         for (const Pick &p : picks) {
             if (p.quantity == 0)
                 continue;
-            const auto it = std::find_if(bill.lines.begin(), bill.lines.end(),
-                                         [&p](const ReturnableLine &l) {
-                                             return l.sainbinId == p.sainbinId;
-                                         });
+            const auto it = std::find_if(
+                bill.lines.begin(), bill.lines.end(),
+                [&p](const StockInReturnLine &l) { return l.sainbinId == p.sainbinId; });
             if (it == bill.lines.end()) {
                 result.error = QStringLiteral("这件商品不在入库单 %1 上。").arg(bill.stockInBill);
                 return result;

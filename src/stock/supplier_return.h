@@ -2,8 +2,8 @@
 
 #include "db/database.h"
 #include "db/grid_column.h"
-#include "stock/catalogue.h"
 #include "db/money.h"
+#include "stock/catalogue.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,17 +13,17 @@
 namespace pyt {
 
 // A stock-in line as a return to its supplier sees it.
-struct ReturnableLine
+struct StockInReturnLine
 {
     qint64 sainbinId = 0;
     QString cbiho;
     QString cName;
     QString danwei;
-    Money price;             // purchase price
-    qint64 takenIn = 0;      // cinputsu
-    qint64 sold = 0;         // sold less what customers brought back
-    qint64 returned = 0;     // already given back to the supplier
-    qint64 stock = 0;        // what the row holds now
+    Money price;         // purchase price
+    qint64 takenIn = 0;  // cinputsu
+    qint64 sold = 0;     // sold less what customers brought back
+    qint64 returned = 0; // already given back to the supplier
+    qint64 stock = 0;    // what the row holds now
     // Taken in − sold − already returned, and never more than the row holds.
     qint64 returnable() const;
 };
@@ -32,7 +32,7 @@ struct SupplierReturnBill
 {
     QString stockInBill;
     QString supplier;
-    std::vector<ReturnableLine> lines;
+    std::vector<StockInReturnLine> lines;
 };
 
 // 退货给供应商: goods of one stock-in bill go back to the supplier. The stock comes off the very
@@ -72,8 +72,8 @@ public:
         Money total;
     };
     // One transaction: return header and lines, stock down, movement rows, type-7 entry lowered.
-    Result post(const QString &stockInBill, const std::vector<Pick> &picks,
-                const QDateTime &when, const QString &remark = {});
+    Result post(const QString &stockInBill, const std::vector<Pick> &picks, const QDateTime &when,
+                const QString &remark = {});
 
     // The lines of a return note as printed.
     static BoundQuery noteQuery(const QString &number);

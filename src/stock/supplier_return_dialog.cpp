@@ -46,8 +46,8 @@ TtuigongForm1::TtuigongForm1(AppContext &ctx, const QString &stockInBill, QWidge
     auto *box = new QVBoxLayout(this);
     box->addWidget(m_header);
     box->addWidget(m_table, 1);
-    box->addWidget(new QLabel(QStringLiteral("在「退货数量」一栏填写每种商品退几件（不超过可退数量）。"),
-                              this));
+    box->addWidget(new QLabel(
+        QStringLiteral("在「退货数量」一栏填写每种商品退几件（不超过可退数量）。"), this));
     box->addLayout(bottom);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (post())
@@ -60,18 +60,18 @@ TtuigongForm1::TtuigongForm1(AppContext &ctx, const QString &stockInBill, QWidge
 void TtuigongForm1::load()
 {
     try {
-        m_lines = SupplierReturns(m_ctx.db(), m_ctx.settings.shopName, m_ctx.currentUser)
-                      .load(m_bill);
+        m_lines =
+            SupplierReturns(m_ctx.db(), m_ctx.settings.shopName, m_ctx.currentUser).load(m_bill);
     } catch (const DbError &e) {
         msg::error(this, QStringLiteral("错误：") + e.message());
         return;
     }
-    m_header->setText(QStringLiteral("入库单号：%1    供货单位：%2")
-                          .arg(m_bill, m_lines.supplier.isEmpty() ? QStringLiteral("-")
-                                                                  : m_lines.supplier));
+    m_header->setText(
+        QStringLiteral("入库单号：%1    供货单位：%2")
+            .arg(m_bill, m_lines.supplier.isEmpty() ? QStringLiteral("-") : m_lines.supplier));
     m_table->setRowCount(int(m_lines.lines.size()));
     for (int r = 0; r < int(m_lines.lines.size()); ++r) {
-        const ReturnableLine &l = m_lines.lines[r];
+        const StockInReturnLine &l = m_lines.lines[r];
         const auto put = [&](int c, const QString &text, bool editable = false) {
             auto *item = new QTableWidgetItem(text);
             if (!editable)
@@ -104,8 +104,8 @@ bool TtuigongForm1::post()
         bool ok = false;
         const qint64 q = text.toLongLong(&ok);
         if (!ok || q < 0) {
-            msg::info(this, QStringLiteral("退货数量必须是正整数：") +
-                                m_table->item(r, Name)->text());
+            msg::info(this,
+                      QStringLiteral("退货数量必须是正整数：") + m_table->item(r, Name)->text());
             m_table->setCurrentCell(r, Quantity);
             return false;
         }
@@ -132,9 +132,9 @@ void TtuigongForm1::printNote(AppContext &ctx, const SupplierReturns::Result &r,
     TablePrintJob job;
     job.title = QStringLiteral("退货单");
     job.columns = SupplierReturns::noteColumns();
-    job.headerLeft = QStringLiteral("退货单号：%1    入库单号：%2    供货单位：%3")
-                         .arg(r.number, r.stockInBill,
-                              r.supplier.isEmpty() ? QStringLiteral("-") : r.supplier);
+    job.headerLeft =
+        QStringLiteral("退货单号：%1    入库单号：%2    供货单位：%3")
+            .arg(r.number, r.stockInBill, r.supplier.isEmpty() ? QStringLiteral("-") : r.supplier);
     job.headerCenter = QStringLiteral("退货单");
     job.headerRight = QStringLiteral("退货日期：") + r.when.left(10);
     job.headerBold = true;

@@ -38,9 +38,8 @@ WriteOffs::Result WriteOffs::post(const QString &cbiho, qint64 quantity, const Q
         StockMoves moves(m_db, m_user);
         const qint64 stock = moves.stockOf(code);
         if (quantity > stock) {
-            result.error = QStringLiteral("报损数量 %1 超过了库存 %2，不能报损。")
-                               .arg(quantity)
-                               .arg(stock);
+            result.error =
+                QStringLiteral("报损数量 %1 超过了库存 %2，不能报损。").arg(quantity).arg(stock);
             return result;
         }
         result.number = BillNumbers(m_db).drawDaily(QStringLiteral("BS"), when);
@@ -65,10 +64,9 @@ WriteOffs::Result WriteOffs::post(const QString &cbiho, qint64 quantity, const Q
         m_db.exec(QStringLiteral("insert into Baosun (bsDanHo, cbiho, cName, danwei, chensu, "
                                  "cinpujian, jine, yuanyin, pdDanHo, cExOutdate, wanlin, "
                                  "YesDenLuMi) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                  {result.number, code, name, unit, quantity,
-                   value.scaled(1, quantity).toSql(), value.toSql(), why,
-                   count.isEmpty() ? QStringLiteral("-") : count, dateTimeText(when), m_user,
-                   m_shopLogin});
+                  {result.number, code, name, unit, quantity, value.scaled(1, quantity).toSql(),
+                   value.toSql(), why, count.isEmpty() ? QStringLiteral("-") : count,
+                   dateTimeText(when), m_user, m_shopLogin});
         if (value != Money()) {
             LedgerEntry e;
             e.jioutDanHo = result.number;

@@ -30,8 +30,8 @@ public:
     };
     // Writes off `quantity` of the product; refused when it exceeds the stock. `count` names the
     // stock count it was made from, if any.
-    Result post(const QString &cbiho, qint64 quantity, const QString &reason,
-                const QDateTime &when, const QString &count = {});
+    Result post(const QString &cbiho, qint64 quantity, const QString &reason, const QDateTime &when,
+                const QString &count = {});
 
     int ledgerCode();
 

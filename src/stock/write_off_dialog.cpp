@@ -71,8 +71,9 @@ bool TbaosunForm1::post()
         return false;
     }
     m_number = r.number;
-    msg::info(this, QStringLiteral("报损单 %1 已记账，报损金额 ￥%2。")
-                        .arg(r.number, r.value.toString()));
+    msg::info(
+        this,
+        QStringLiteral("报损单 %1 已记账，报损金额 ￥%2。").arg(r.number, r.value.toString()));
     return true;
 }
 

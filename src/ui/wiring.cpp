@@ -14,7 +14,6 @@
 #include "people/work_log_window.h"
 #include "pos/sale_page.h"
 #include "pos/shift_count_window.h"
-#include "ui/msg.h"
 #include "records/credit_page.h"
 #include "records/price_list_page.h"
 #include "records/sale_bill_page.h"
@@ -27,6 +26,7 @@
 #include "stock/stocktake_window.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
+#include "ui/msg.h"
 
 #include <QLineEdit>
 

@@ -236,8 +236,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
         {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
-        {"KucunLiushui",
-         {"KucunLiushui_cbiho(cbiho,cExOutdate,ID)", "KucunLiushui_DanHo(DanHo)"}},
+        {"KucunLiushui", {"KucunLiushui_cbiho(cbiho,cExOutdate,ID)", "KucunLiushui_DanHo(DanHo)"}},
         {"Pandian", {"Pandian_pdDanHo(pdDanHo)", "Pandian_zhuangtai(zhuangtai)"}},
         {"PandianSainbin", {"PandianSainbin_line(pdDanHo,cbiho)"}},
         {"Baosun", {"Baosun_cbiho(cbiho,cExOutdate)"}},
@@ -602,9 +601,10 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
     // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
-    // return tables, the cash counts, the page indexes (the category code of the products); the
-    // sales tables are absent, so neither their indexes nor their day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1;
+    // return tables, the cash counts, the page indexes (the category code of the products), the
+    // stock tables; the sales tables are absent, so neither their indexes nor their day totals
+    // are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
@@ -621,6 +621,7 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Sainbin.rexiao")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Saincatype.bianma")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("建立页面索引")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立库存流水表")));
     EXPECT_EQ(statuses.back().done, total);
     EXPECT_FALSE(m_db.inTransaction());
 

@@ -1,5 +1,6 @@
 // Stock counts, write-offs, returns to suppliers, the spread rule and the stock history.
 #include "common/fixture.h"
+#include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "pos/returns.h"
 #include "pos/sale_basket.h"
@@ -79,19 +80,23 @@ protected:
             out << r.value(0).toString();
         return out;
     }
+    // The bill's ledger rows: code, item, income and expense as the program reads them.
     QStringList ledger(const QString &bill)
     {
         QStringList out;
         for (const QVariantList &r :
-             db().rows("select sztype||' '||saoziOption||' '||saorufei||' '||zizufei "
-                       "from saozizhongtable where jioutDanHo=? order by ID",
+             db().rows("select sztype, saoziOption, saorufei, zizufei from saozizhongtable "
+                       "where jioutDanHo=? order by ID",
                        {bill}))
-            out << r.value(0).toString();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r.value(0).toString(), r.value(1).toString(),
+                            Money::fromStored(r.value(2)).toString(),
+                            Money::fromStored(r.value(3)).toString());
         return out;
     }
 };
 
-// ---- The spread rule -----------------------------------------------------------------------------
+// ---- The spread rule ----------------------------------------------------------------------------
 
 struct SpreadCase
 {
@@ -121,8 +126,7 @@ TEST_F(StockTest, SpreadTakesFromTheOldestStockInWithStockAndAddsToTheNewest)
         StockMoves stock(db(), "Admin");
         if (c.refused) {
             Transaction tx(db());
-            EXPECT_THROW(stock.spread("P1", c.difference, StockMoveKind::WriteOff, "BS1"),
-                         DbError);
+            EXPECT_THROW(stock.spread("P1", c.difference, StockMoveKind::WriteOff, "BS1"), DbError);
             EXPECT_EQ(stockOf("P1"), 7);
             continue;
         }
@@ -147,7 +151,7 @@ TEST_F(StockTest, SpreadTakesFromTheOldestStockInWithStockAndAddsToTheNewest)
     }
 }
 
-// ---- Stock counts --------------------------------------------------------------------------------
+// ---- Stock counts -------------------------------------------------------------------------------
 
 struct CountCase
 {
@@ -206,7 +210,7 @@ TEST_F(StockTest, ACountPostsGainsAndLossesOnceAndSalesDuringItAreNoLoss)
                 countMoves << m.section(' ', 0, 2) + ' ' + m.section(' ', 4);
         EXPECT_EQ(countMoves, *c.move ? QStringList{QString::fromUtf8(c.move)} : QStringList());
     }
-    EXPECT_EQ(ledger(h.number), QStringList({"61 盘盈收入 199.98 0.0", "48 盘亏支出 0.0 7.07"}));
+    EXPECT_EQ(ledger(h.number), QStringList({"61 盘盈收入 199.98 0.00", "48 盘亏支出 0.00 7.07"}));
     const CountHeader closed = take().header(h.number).value();
     EXPECT_TRUE(closed.posted);
     EXPECT_EQ(closed.postedAt, "2026-03-15 16:21:05");
@@ -250,7 +254,7 @@ TEST_F(StockTest, ACategoryCountCoversItsSubCategoriesAndAnOpenCountSurvivesARes
     EXPECT_EQ(stockOf("B1"), 1);
 }
 
-// ---- Write-offs ----------------------------------------------------------------------------------
+// ---- Write-offs ---------------------------------------------------------------------------------
 
 TEST_F(StockTest, AWriteOffTakesTheOldestStockAtItsPriceAndIsRefusedAboveTheStock)
 {
@@ -275,14 +279,14 @@ TEST_F(StockTest, AWriteOffTakesTheOldestStockAtItsPriceAndIsRefusedAboveTheStoc
                   .front(),
               QVariantList({"BS20260315001", "W1", "商品W1", "个", 3, 41.26, 123.77, "过期", "-",
                             "2026-03-15 16:20:05", "Admin", "晓舟"}));
-    EXPECT_EQ(ledger(done.number), QStringList({"47 报损支出 0.0 123.77"}));
+    EXPECT_EQ(ledger(done.number), QStringList({"47 报损支出 0.00 123.77"}));
     EXPECT_EQ(moves("W1"), QStringList({QStringLiteral("5 BS20260315001 -2 %1 过期").arg(older),
                                         QStringLiteral("5 BS20260315001 -1 %1 过期").arg(newer)}));
     EXPECT_FALSE(offs.post("W1", 0, "损坏", kNow).ok);
     EXPECT_FALSE(offs.post("W1", 1, "  ", kNow).ok);
 }
 
-// ---- Returns to the supplier ---------------------------------------------------------------------
+// ---- Returns to the supplier --------------------------------------------------------------------
 
 TEST_F(StockTest, ASupplierReturnNeverExceedsWhatIsLeftAndLowersTheStockInExpense)
 {
@@ -323,23 +327,23 @@ TEST_F(StockTest, ASupplierReturnNeverExceedsWhatIsLeftAndLowersTheStockInExpens
     EXPECT_EQ(done.number, "TG20260315001");
     EXPECT_EQ(done.total, yuan("42.25"));
     EXPECT_EQ(stockOfRow(id), 3);
-    EXPECT_EQ(ledger("SA20260315001"), QStringList({"7 进货支出 0.0 42.25"})); // 84.50 − 42.25
+    EXPECT_EQ(ledger("SA20260315001"), QStringList({"7 进货支出 0.00 42.25"})); // 84.50 − 42.25
     EXPECT_EQ(db().rows("select tgDanHo, DanHo, gongdan, jine, cExOutdate, wanlin, YesDenLuMi, "
                         "bazu from Tuigong")
                   .front(),
               QVariantList({"TG20260315001", "SA20260315001", "某某文具", 42.25,
                             "2026-03-15 16:20:05", "Admin", "晓舟", "坏了"}));
-    EXPECT_EQ(db().rows("select tgDanHo, DanHo, SainbinID, cbiho, cName, danwei, chensu, "
-                        "cinpujian, jine from TuigongSainbin")
-                  .front(),
-              QVariantList({"TG20260315001", "SA20260315001", id, "R1", "胶水", "瓶", 5, 8.45,
-                            42.25}));
+    EXPECT_EQ(
+        db().rows("select tgDanHo, DanHo, SainbinID, cbiho, cName, danwei, chensu, "
+                  "cinpujian, jine from TuigongSainbin")
+            .front(),
+        QVariantList({"TG20260315001", "SA20260315001", id, "R1", "胶水", "瓶", 5, 8.45, 42.25}));
     // What is left: 10 in − 2 sold − 5 returned.
     EXPECT_EQ(returns.load("SA20260315001").lines[0].returnable(), 3);
     EXPECT_FALSE(returns.post("SA20260315001", {{id, 4}}, kNow).ok);
 }
 
-// ---- The history of a product --------------------------------------------------------------------
+// ---- The history of a product -------------------------------------------------------------------
 
 TEST_F(StockTest, HistoryThroughEveryKindEndsOnTheStock)
 {
@@ -375,10 +379,10 @@ TEST_F(StockTest, HistoryThroughEveryKindEndsOnTheStock)
                     .arg(r.in)
                     .arg(r.out)
                     .arg(r.balance);
-    EXPECT_EQ(seen, QStringList({"进货 SA20260315001 +12 -0 =12", "销售 OA20260315001 +0 -2 =10",
-                                 "销售 OA20260315002 +0 -3 =7",
-                                 "退货 " + back.tuiDanHo + " +1 -0 =8",
-                                 "盘点 PD20260315001 +0 -1 =7", "报损 BS20260315001 +0 -2 =5"}));
+    EXPECT_EQ(seen,
+              QStringList({"进货 SA20260315001 +12 -0 =12", "销售 OA20260315001 +0 -2 =10",
+                           "销售 OA20260315002 +0 -3 =7", "退货 " + back.tuiDanHo + " +1 -0 =8",
+                           "盘点 PD20260315001 +0 -1 =7", "报损 BS20260315001 +0 -2 =5"}));
     EXPECT_EQ(history.stock, 5);
     EXPECT_TRUE(history.addsUp());
     EXPECT_EQ(history.cName, "茶杯");
