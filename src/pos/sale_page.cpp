@@ -127,9 +127,8 @@ void SalePage::buildLayout()
     top->addWidget(barcodeEdit1);
     top->addWidget(NewSpeedButton5);
     top->addSpacing(12);
-    for (QPushButton *b :
-         {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton, shiftButton,
-          NewSpeedButton10, reprintButton, drawerButton, historyButton})
+    for (QPushButton *b : {NewSpeedButton6, NewSpeedButton7, NewSpeedButton8, returnButton,
+                           shiftButton, NewSpeedButton10, reprintButton, drawerButton})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(billCaption);
@@ -176,6 +175,9 @@ void SalePage::buildLayout()
     bottom->addWidget(saobinCheckBox2);
     bottom->addWidget(addrEdit8);
     bottom->addWidget(ccNameEdit9);
+    // Below the grid: the top row is full at 1280 pixels.
+    bottom->addSpacing(12);
+    bottom->addWidget(historyButton);
     bottom->addStretch();
     bottom->addWidget(messageLine);
 

@@ -141,6 +141,9 @@ TpandianForm1::TpandianForm1(AppContext &ctx, QWidget *parent) : QDialog(parent)
     connect(m_post, &QPushButton::clicked, this, &TpandianForm1::postCount);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Enter belongs to the code and quantity boxes (every scan ends with it), never to a button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     loadCounts();
     m_code->setFocus();
 }

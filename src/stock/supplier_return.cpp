@@ -137,7 +137,7 @@ SupplierReturns::Result SupplierReturns::post(const QString &stockInBill,
             line.exec();
             line.reset();
             moves.changeRow(t.line->sainbinId, -t.quantity, StockMoveKind::SupplierReturn,
-                            result.number);
+                            result.number, remark.trimmed());
             result.lines.push_back(
                 {t.line->cName, t.line->danwei, t.quantity, t.line->price, t.amount});
         }

@@ -54,6 +54,9 @@ TtuigongForm1::TtuigongForm1(AppContext &ctx, const QString &stockInBill, QWidge
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter ends the typing of a quantity; it never posts the return by itself.
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     load();
 }
 
@@ -116,8 +119,8 @@ bool TtuigongForm1::post()
         SupplierReturns(m_ctx.db(), m_ctx.settings.shopName, m_ctx.currentUser)
             .post(m_bill, picks, now(), m_remark->text());
     if (!r.ok) {
+        // The quantities typed stay, so only the wrong one needs mending.
         msg::info(this, r.error);
-        load();
         return false;
     }
     m_result = r;
@@ -132,11 +135,15 @@ void TtuigongForm1::printNote(AppContext &ctx, const SupplierReturns::Result &r,
     TablePrintJob job;
     job.title = QStringLiteral("退货单");
     job.columns = SupplierReturns::noteColumns();
-    job.headerLeft =
-        QStringLiteral("退货单号：%1    入库单号：%2    供货单位：%3")
-            .arg(r.number, r.stockInBill, r.supplier.isEmpty() ? QStringLiteral("-") : r.supplier);
+    // Landscape: the bill numbers left, the title in the middle and the supplier right fit
+    // across without touching.
+    job.landscape = true;
+    job.headerLeft = QStringLiteral("退货单号：%1    入库单号：%2").arg(r.number, r.stockInBill);
     job.headerCenter = QStringLiteral("退货单");
-    job.headerRight = QStringLiteral("退货日期：") + r.when.left(10);
+    job.headerRight =
+        QStringLiteral("供货单位：%1    退货日期：%2")
+            .arg(r.supplier.isEmpty() ? QStringLiteral("-") : r.supplier, r.when.left(10));
+    job.headerPoints = 11;
     job.headerBold = true;
     job.footerRight = QStringLiteral("退货金额：￥%1    供货单位签名：______________    "
                                      "经手人签名：______________    第 &[Page] 页 共 &[Pages] 页")

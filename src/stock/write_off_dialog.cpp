@@ -23,6 +23,7 @@ TbaosunForm1::TbaosunForm1(AppContext &ctx, const QString &cbiho, const QString 
     : QDialog(parent), m_ctx(ctx), m_cbiho(cbiho.trimmed()), m_count(count)
 {
     setWindowTitle(QStringLiteral("商品报损："));
+    setMinimumWidth(320);
     QString name;
     qint64 stock = 0;
     try {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace pyt::testing {
 namespace {
@@ -56,7 +57,11 @@ TEST_F(StockWindowTest, ScansAddTypedQuantitiesReplaceAndThePostIsShownAndPrinte
     ASSERT_TRUE(w.newCount(CountScope::Shop, {}, "全店"));
     EXPECT_EQ(w.currentNumber(), "PD20260315001");
     w.scan("690100");
-    w.scan("690100");
+    // A scanner ends each code with Enter: it counts one more and opens no new count.
+    w.codeEdit()->setText("690100");
+    QTest::keyClick(w.codeEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.currentNumber(), "PD20260315001");
+    EXPECT_EQ(db().scalar("select count(*) from Pandian").toInt(), 1);
     ASSERT_EQ(w.lineTable()->rowCount(), 1);
     EXPECT_EQ(w.lineTable()->item(0, 4)->text(), "2");
     w.quantityEdit()->setText("abc");
