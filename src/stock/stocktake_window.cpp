@@ -217,6 +217,8 @@ void TpandianForm1::loadLines()
         counted += l.counted;
         (l.difference() > 0 ? gain : loss) += l.difference() > 0 ? l.value() : -l.value();
     }
+    m_gain = gain;
+    m_loss = loss;
     m_footer->setText(QStringLiteral("合计：%1 种商品    系统数量 %2    实盘数量 %3    "
                                      "盘盈金额 ￥%4    盘亏金额 ￥%5")
                           .arg(lines.size())
@@ -480,7 +482,8 @@ void TpandianForm1::printReport()
     job.columns = Stocktake::reportColumns();
     job.headerLeft = QStringLiteral("盘点单号：") + number;
     job.headerCenter = QStringLiteral("盘点差异表");
-    job.headerRight = m_footer->text().section(QStringLiteral("    "), 3);
+    job.headerRight =
+        QStringLiteral("盘盈金额 ￥%1    盘亏金额 ￥%2").arg(m_gain.toString(), m_loss.toString());
     job.headerBold = true;
     const BoundQuery q = Stocktake::reportQuery(number);
     const TablePrintRows rows{&m_ctx.db(), q.sql, q.params};

@@ -62,6 +62,8 @@ private:
     QCheckBox *m_withSystem = nullptr;
     QPushButton *m_post = nullptr;
     bool m_loading = false;
+    Money m_gain; // of the lines shown
+    Money m_loss;
 };
 
 } // namespace pyt
