@@ -146,6 +146,18 @@ Stocktake::Counted Stocktake::count(const QString &number, const CountProduct &p
     return Counted::Counted;
 }
 
+bool Stocktake::discard(const QString &number)
+{
+    Transaction tx(m_db);
+    m_db.exec(QStringLiteral("delete from Pandian where pdDanHo=? and zhuangtai=0"),
+              {number.trimmed()});
+    if (m_db.changes() != 1)
+        return false;
+    m_db.exec(QStringLiteral("delete from PandianSainbin where pdDanHo=?"), {number.trimmed()});
+    tx.commit();
+    return true;
+}
+
 bool Stocktake::removeLine(const QString &number, qint64 lineId)
 {
     const std::optional<CountHeader> h = header(number);

@@ -90,6 +90,8 @@ public:
     // quantity. The system quantity is read when the product is first counted, so sales made
     // while the count goes on are no loss.
     Counted count(const QString &number, const CountProduct &product, qint64 quantity, bool add);
+    // Drops an open count with its lines (one opened by mistake); a posted count stays.
+    bool discard(const QString &number);
     // Removes a counted line of an open count.
     bool removeLine(const QString &number, qint64 lineId);
     std::vector<CountLine> lines(const QString &number);

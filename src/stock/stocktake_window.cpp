@@ -56,11 +56,13 @@ TpandianForm1::TpandianForm1(AppContext &ctx, QWidget *parent) : QDialog(parent)
     m_counts = new QComboBox(this);
     m_counts->setMinimumWidth(320);
     auto *newButton = new QPushButton(QStringLiteral("新建盘点单"), this);
+    m_discard = new QPushButton(QStringLiteral("作废盘点单"), this);
     m_state = new QLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("盘点单："), this));
     top->addWidget(m_counts);
     top->addWidget(newButton);
+    top->addWidget(m_discard);
     top->addWidget(m_state, 1);
 
     m_code = new QLineEdit(this);
@@ -118,6 +120,7 @@ TpandianForm1::TpandianForm1(AppContext &ctx, QWidget *parent) : QDialog(parent)
     box->addLayout(buttons);
 
     connect(newButton, &QPushButton::clicked, this, [this] { chooseScopeAndOpen(); });
+    connect(m_discard, &QPushButton::clicked, this, &TpandianForm1::discardCount);
     connect(m_counts, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
             loadLines();
@@ -234,6 +237,7 @@ void TpandianForm1::loadLines()
         m_state->setText(
             QStringLiteral("%1 开始盘点，%2").arg(h->created, Stocktake::scopeText(*h)));
     m_post->setEnabled(open);
+    m_discard->setEnabled(open);
     m_code->setEnabled(open);
     m_quantity->setEnabled(open);
     m_loading = false;
@@ -354,6 +358,7 @@ void TpandianForm1::scan(const QString &code)
 
 void TpandianForm1::enterTyped(const QString &code, const QString &quantity)
 {
+    m_quantity->setText(quantity);
     FormCheck check(this);
     const std::optional<qint64> q = check.count(m_quantity, QStringLiteral("实盘数量"), 0);
     if (!q)
@@ -370,7 +375,6 @@ void TpandianForm1::enterTyped(const QString &code, const QString &quantity)
         m_code->setFocus();
         return;
     }
-    Q_UNUSED(quantity);
     if (countProduct(*p, *q, false)) {
         m_code->clear();
         m_quantity->clear();
@@ -418,6 +422,22 @@ void TpandianForm1::removeLine()
         msg::error(this, QStringLiteral("错误：") + e.message());
     }
     loadLines();
+}
+
+void TpandianForm1::discardCount()
+{
+    const QString number = currentNumber();
+    if (number.isEmpty() ||
+        !msg::confirmDelete(
+            this, QStringLiteral("作废盘点单 %1 和它已盘点的商品吗？库存不会改变。").arg(number)))
+        return;
+    try {
+        if (!logic(m_ctx).discard(number))
+            msg::info(this, QStringLiteral("已过账的盘点单不能作废。"));
+    } catch (const DbError &e) {
+        msg::error(this, QStringLiteral("错误：") + e.message());
+    }
+    loadCounts();
 }
 
 bool TpandianForm1::postCount()

@@ -49,6 +49,7 @@ private:
     void loadLines();
     void lineEdited(int row, int column);
     void removeLine();
+    void discardCount();
     bool countProduct(const CountProduct &product, qint64 quantity, bool add);
     QString selectedCode() const;
 
@@ -61,6 +62,7 @@ private:
     QLabel *m_footer = nullptr;
     QCheckBox *m_withSystem = nullptr;
     QPushButton *m_post = nullptr;
+    QPushButton *m_discard = nullptr;
     bool m_loading = false;
     Money m_gain; // of the lines shown
     Money m_loss;

@@ -224,7 +224,18 @@ TEST_F(StockTest, ACountPostsGainsAndLossesOnceAndSalesDuringItAreNoLoss)
     EXPECT_EQ(take().count(h.number, product("L1"), 1, true), Stocktake::Counted::Closed);
     EXPECT_EQ(stockOf("L1"), 7);
     EXPECT_EQ(ledger(h.number).size(), 2);
-    EXPECT_EQ(take().open(CountScope::Shop, {}, "全店", kNow).number, "PD20260315002");
+    EXPECT_FALSE(take().discard(h.number));
+    EXPECT_TRUE(take().header(h.number).has_value());
+
+    // A count opened by mistake is dropped with its lines; its number is not given again.
+    const CountHeader mistake = take().open(CountScope::Shop, {}, "全店", kNow);
+    EXPECT_EQ(mistake.number, "PD20260315002");
+    take().count(mistake.number, product("L1"), 1, true);
+    EXPECT_TRUE(take().discard(mistake.number));
+    EXPECT_FALSE(take().header(mistake.number).has_value());
+    EXPECT_TRUE(take().lines(mistake.number).empty());
+    EXPECT_EQ(stockOf("L1"), 7);
+    EXPECT_EQ(take().open(CountScope::Shop, {}, "全店", kNow).number, "PD20260315003");
 }
 
 TEST_F(StockTest, ACategoryCountCoversItsSubCategoriesAndAnOpenCountSurvivesARestart)
