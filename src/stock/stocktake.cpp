@@ -52,6 +52,9 @@ CountHeader Stocktake::open(CountScope scope, const QString &code, const QString
                             const QDateTime &when)
 {
     Transaction tx(m_db);
+    if (const std::optional<CountHeader> open = openCount())
+        throw CountStillOpen(
+            QStringLiteral("盘点单 %1 还没有过账，请先把它过账或作废。").arg(open->number));
     CountHeader h;
     h.number = BillNumbers(m_db).drawDaily(QStringLiteral("PD"), when);
     h.scope = scope;
@@ -71,6 +74,16 @@ std::optional<CountHeader> Stocktake::header(const QString &number)
     Statement st(m_db, QStringLiteral("select %1 from Pandian where pdDanHo=?")
                            .arg(QLatin1String(kHeaderColumns)));
     st.bind(1, number.trimmed());
+    if (!st.step())
+        return std::nullopt;
+    return headerFrom(st);
+}
+
+std::optional<CountHeader> Stocktake::openCount()
+{
+    Statement st(m_db, QStringLiteral("select %1 from Pandian where zhuangtai=0 order by ID desc "
+                                      "limit 1")
+                           .arg(QLatin1String(kHeaderColumns)));
     if (!st.step())
         return std::nullopt;
     return headerFrom(st);

@@ -75,10 +75,14 @@ public:
     {
     }
 
-    // Opens a count; its number is drawn inside the same transaction.
+    // Opens a count; its number is drawn inside the same transaction. Only one count is open at
+    // a time: two counts reading the same product would book its difference twice, so opening
+    // a second throws CountStillOpen.
     CountHeader open(CountScope scope, const QString &code, const QString &scopeName,
                      const QDateTime &when);
     std::optional<CountHeader> header(const QString &number);
+    // The count not yet posted, if any.
+    std::optional<CountHeader> openCount();
     // Every count, the newest first.
     std::vector<CountHeader> counts();
 
@@ -130,6 +134,12 @@ private:
     Database &m_db;
     QString m_shopLogin;
     QString m_user;
+};
+
+class CountStillOpen : public DbError
+{
+public:
+    using DbError::DbError;
 };
 
 // A ledger code read from the item type of this name, or `fallback` when there is none.

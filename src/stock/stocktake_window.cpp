@@ -245,6 +245,17 @@ void TpandianForm1::loadLines()
 
 void TpandianForm1::chooseScopeAndOpen()
 {
+    try {
+        if (const std::optional<CountHeader> open = logic(m_ctx).openCount()) {
+            msg::info(
+                this,
+                QStringLiteral("盘点单 %1 还没有过账，请先把它过账或作废。").arg(open->number));
+            return;
+        }
+    } catch (const DbError &e) {
+        msg::error(this, QStringLiteral("错误：") + e.message());
+        return;
+    }
     QDialog ask(this);
     ask.setWindowTitle(QStringLiteral("新建盘点单"));
     auto *shop = new QRadioButton(QStringLiteral("全店"), &ask);
@@ -297,6 +308,9 @@ bool TpandianForm1::newCount(CountScope scope, const QString &code, const QStrin
         loadCounts(h.number);
         m_code->setFocus();
         return true;
+    } catch (const CountStillOpen &e) {
+        msg::info(this, e.message());
+        return false;
     } catch (const DbError &e) {
         msg::error(this, QStringLiteral("错误：") + e.message());
         return false;

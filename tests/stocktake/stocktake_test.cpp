@@ -230,6 +230,9 @@ TEST_F(StockTest, ACountPostsGainsAndLossesOnceAndSalesDuringItAreNoLoss)
     // A count opened by mistake is dropped with its lines; its number is not given again.
     const CountHeader mistake = take().open(CountScope::Shop, {}, "全店", kNow);
     EXPECT_EQ(mistake.number, "PD20260315002");
+    // Two open counts would read the same product twice: a second is refused, no number drawn.
+    EXPECT_THROW(take().open(CountScope::Shop, {}, "全店", kNow), CountStillOpen);
+    EXPECT_EQ(BillNumbers(db()).stored("PD"), "PD20260315002");
     take().count(mistake.number, product("L1"), 1, true);
     EXPECT_TRUE(take().discard(mistake.number));
     EXPECT_FALSE(take().header(mistake.number).has_value());
