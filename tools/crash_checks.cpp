@@ -75,6 +75,12 @@ QStringList crashFaults(TDataModule1 &dm)
          "' sold ' || coalesce((select sum(s.chensu) from OutSainbin s where s.SainbinID=p.ID), 0) "
          "from Sainbin p where p.chensu <> p.cinputsu - coalesce((select sum(s.chensu) from "
          "OutSainbin s where s.SainbinID=p.ID), 0)");
+    // Each product's movements add up to its stock.
+    each("stock history not adding up",
+         "select p.c || ' stock ' || p.s || ' history ' || coalesce(m.s, 0) from "
+         "(select trim(cbiho) as c, sum(chensu) as s from Sainbin group by trim(cbiho)) p "
+         "left join (select cbiho as c, sum(chensu) as s from KucunLiushui group by cbiho) m "
+         "on m.c=p.c where p.s <> coalesce(m.s, 0)");
 
     // Every stock-in bill with its one expense entry of its lines' amount.
     each(

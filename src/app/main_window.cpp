@@ -297,13 +297,16 @@ QWidget *TmainForm5::buildSubPage(const QStringList &keys, int firstNumber, QSta
         row->addWidget(b);
         stack->addWidget(makePage(key));
     }
-    // The purchasing bar also opens the restocking list, a window of its own.
-    if (firstNumber == 30 && m_registry.hasTool(QStringLiteral("补货"))) {
-        auto *b = new TNewSpeedButton(QStringLiteral("补货"), bar);
-        b->setObjectName(QStringLiteral("补货"));
+    // The purchasing bar also opens the restocking list and the stock counts, windows of their
+    // own beside the purchasing pages.
+    for (const QString key : {QStringLiteral("补货"), QStringLiteral("库存盘点")}) {
+        if (firstNumber != 30 || !m_registry.hasTool(key))
+            continue;
+        auto *b = new TNewSpeedButton(key, bar);
+        b->setObjectName(key);
         b->setStyle(TNewSpeedButton::Style::Sub);
         b->setFixedSize(84, 28);
-        connect(b, &QAbstractButton::clicked, this, [this] { openTool(QStringLiteral("补货")); });
+        connect(b, &QAbstractButton::clicked, this, [this, key] { openTool(key); });
         row->addWidget(b);
     }
     row->addStretch();

@@ -155,6 +155,18 @@ QString BillNumbers::drawExpenseForOrder(const QDateTime &when)
     return next;
 }
 
+QString BillNumbers::drawDaily(const QString &prefix, const QDateTime &when)
+{
+    const QString today = prefix + day(when);
+    bool created = false;
+    const QString row = storedOrFirst(prefix, today + QStringLiteral("001"), &created);
+    if (created)
+        return row;
+    const QString next = stockInAfter(row, toNumber(row.right(3)), today);
+    update(row, next);
+    return next;
+}
+
 void BillNumbers::recordFirstLine(const QString &number)
 {
     const QString prefix = number.left(2);

@@ -45,6 +45,11 @@ public:
     // the conversion's transaction.
     QString drawExpenseForOrder(const QDateTime &when);
 
+    // Stock counts ("PD"), write-offs ("BS") and returns to suppliers ("TG"): prefix, today's
+    // date and three digits, today's count going on; writes the row, so call it inside the
+    // transaction that uses the number.
+    QString drawDaily(const QString &prefix, const QDateTime &when);
+
     // When the first line of a stock-in, order or expense bill is saved, inside the transaction
     // that saves it: the prefix row takes the bill's number. Throws DbError, so the line goes
     // back with the number. Numbers without one of those prefixes are left alone.

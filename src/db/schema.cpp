@@ -8,6 +8,7 @@
 #include "db/page_indexes.h"
 #include "db/sale_day_totals.h"
 #include "db/schema_returns.h"
+#include "db/schema_stock.h"
 #include "db/schema_tables.h"
 #include "db/shift_table.h"
 #include "db/textfmt.h"
@@ -232,6 +233,7 @@ void createTables(Database &db)
     createReturnTables(db);
     upgradeShiftCounts(db);
     createPageIndexes(db);
+    createStockTables(db);
 }
 
 QStringList missingCoreTables(Database &db)
@@ -307,6 +309,10 @@ UpgradeResult runUpgrades(Database &db, const UpgradeProgress &progress)
     };
     if (pageIndexesMissing(db, planned))
         steps.add(QStringLiteral("建立页面索引"), [&db] { createPageIndexes(db); });
+    // 48: stock movements (with an opening balance per product), counts, write-offs and returns
+    // to suppliers.
+    if (stockTablesMissing(db))
+        steps.add(QStringLiteral("建立库存流水表"), [&db] { createStockTables(db); });
 
     return steps.run(db, progress);
 }

@@ -221,7 +221,9 @@ std::vector<std::pair<QString, int>> ExpenseBills::itemTypes()
 {
     std::vector<std::pair<QString, int>> out;
     for (const QVariantList &row :
-         m_db.rows(QStringLiteral("select ZanMuName, zutype from OutZanMutype order by ID")))
+         // An income item (盘盈收入) is no expense to book by hand.
+         m_db.rows(QStringLiteral("select ZanMuName, zutype from OutZanMutype where zutype<50 "
+                                  "order by ID")))
         out.emplace_back(row.value(0).toString(), row.value(1).toInt());
     return out;
 }

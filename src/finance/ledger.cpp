@@ -20,8 +20,10 @@ QString Ledger::typeText(int sztype)
         {4, QStringLiteral("车辆支出")},   {5, QStringLiteral("出差支出")},
         {6, QStringLiteral("垃圾费支出")}, {7, QStringLiteral("进货支出")},
         {8, QStringLiteral("电费支出")},   {9, QStringLiteral("其它支出")},
-        {50, QStringLiteral("销售收入")},  {51, QStringLiteral("修理收入")},
-        {60, QStringLiteral("其它收入")},  {100, QStringLiteral("库存收入")},
+        {47, QStringLiteral("报损支出")},  {48, QStringLiteral("盘亏支出")},
+        {61, QStringLiteral("盘盈收入")},  {50, QStringLiteral("销售收入")},
+        {51, QStringLiteral("修理收入")},  {60, QStringLiteral("其它收入")},
+        {100, QStringLiteral("库存收入")},
     };
     const auto it = names.find(sztype);
     return it == names.end() ? QStringLiteral("不明") : it->second;

@@ -2,6 +2,7 @@
 
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
+#include "stock/stock_moves.h"
 
 #include <algorithm>
 #include <numeric>
@@ -231,6 +232,7 @@ ReturnResult Returns::post(const ReturnRequest &request)
                                            "SainbinID,cName,danwei,chensu,tuifei,sabenjian) values "
                                            "(?,?,?,?,?,?,?,?,?)"));
         Statement stock(m_db, QStringLiteral("update Sainbin set chensu=chensu+? where ID=?"));
+        StockMoves moves(m_db, m_currentUser);
         for (const Taken &t : taken) {
             row.bindAll({result.tuiDanHo, bill.outDanHo, t.line->outSainbinId, t.line->sainbinId,
                          t.line->cName, t.line->danwei, t.quantity, t.refund.toSql(),
@@ -240,6 +242,9 @@ ReturnResult Returns::post(const ReturnRequest &request)
             stock.bindAll({t.quantity, t.line->sainbinId});
             stock.exec();
             stock.reset();
+            if (m_db.changes() == 1)
+                moves.recordRow(t.line->sainbinId, t.quantity, StockMoveKind::Return,
+                                result.tuiDanHo);
         }
 
         LedgerEntry income;

@@ -116,6 +116,7 @@ void SalePage::buildLayout()
     reprintButton = new QPushButton(QStringLiteral("重打小票"), this);
     drawerButton = new QPushButton(QStringLiteral("开钱箱"), this);
     NewSpeedButton10 = new QPushButton(QStringLiteral("删除"), this);
+    historyButton = new QPushButton(QStringLiteral("库存流水(F11)"), this);
     auto *billCaption = new QLabel(QStringLiteral("单号："), this);
     OutLabel20 = new QLabel(QStringLiteral("..."), this);
     OutLabel20->setFont(big);
@@ -174,6 +175,9 @@ void SalePage::buildLayout()
     bottom->addWidget(saobinCheckBox2);
     bottom->addWidget(addrEdit8);
     bottom->addWidget(ccNameEdit9);
+    // Below the grid: the top row is full at 1280 pixels.
+    bottom->addSpacing(12);
+    bottom->addWidget(historyButton);
     bottom->addStretch();
     bottom->addWidget(messageLine);
 
@@ -208,6 +212,7 @@ void SalePage::buildLayout()
     connect(shiftButton, &QPushButton::clicked, this, &SalePage::openShiftCount);
     connect(reprintButton, &QPushButton::clicked, this, &SalePage::reprintReceipt);
     connect(drawerButton, &QPushButton::clicked, this, &SalePage::openDrawer);
+    connect(historyButton, &QPushButton::clicked, this, &SalePage::showStockHistory);
     connect(NewSpeedButton9, &QPushButton::clicked, this, &SalePage::settle);
     connect(saobinCheckBox2, &QCheckBox::clicked, this, &SalePage::wholesaleClicked);
     connect(saoCheckBox3, &QCheckBox::clicked, this, &SalePage::storePrintBoxState);
@@ -340,6 +345,9 @@ void SalePage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F8:
         deleteLine();
         break;
+    case Qt::Key_F11:
+        showStockHistory();
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -360,6 +368,7 @@ bool SalePage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F7:
         case Qt::Key_F8:
         case Qt::Key_F9:
+        case Qt::Key_F11:
             keyPressEvent(key);
             return true;
         default:
@@ -646,6 +655,21 @@ void SalePage::openDrawer()
 void SalePage::openShiftCount()
 {
     tillShiftCount(*this, m_ctx);
+    barcodeEdit1->setFocus();
+}
+
+void SalePage::showStockHistory()
+{
+    QString typed = barcodeEdit1->text().trimmed();
+    if (typed.isEmpty())
+        typed = saobindbgrid1->currentValue(QStringLiteral("cbiho")).toString().trimmed();
+    if (typed.isEmpty()) {
+        msg::info(this, QStringLiteral("请先输入商品条形码或编号，或选中一行商品。"));
+        barcodeEdit1->setFocus();
+        return;
+    }
+    if (openStockHistory)
+        openStockHistory(this, typed);
     barcodeEdit1->setFocus();
 }
 

@@ -40,6 +40,7 @@ public:
     QPushButton *reprintButton;    // 重打小票
     QPushButton *drawerButton;     // 开钱箱
     QPushButton *NewSpeedButton10; // 删除
+    QPushButton *historyButton;    // 库存流水(F11)
     QLabel *OutLabel20;            // the bill number
     QCheckBox *saobiCheckBox3;     // 显示进货价
     DataGrid *saobindbgrid1;
@@ -59,6 +60,11 @@ public:
     // The quantity dialog's answer: the text typed, or nothing when it was closed without
     // "确定(&Y)". Tests replace it.
     std::function<std::optional<QString>(qint64 available)> askQuantity;
+    // Opens the stock history of the product typed or scanned (barcode or code); set by the
+    // program's wiring, so the till knows no window of the stock pages.
+    std::function<void(QWidget *parent, const QString &typed)> openStockHistory;
+    // F11: the history of the code in the box, else of the selected basket line.
+    void showStockHistory();
     // Where spoken amounts go (the sound device unless a test records them).
     void setSoundOutput(std::shared_ptr<SoundOutput> output);
     Tplaymp3 &player() { return *m_player; }

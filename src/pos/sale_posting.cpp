@@ -4,6 +4,7 @@
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
 #include "people/card_level.h"
+#include "stock/stock_moves.h"
 
 namespace pyt {
 
@@ -94,6 +95,7 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
                                  "cinputdate,cXiaotype,bifajian,mindanjain,mandanjain,YesDenLuMi)"
                                  " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         Statement stock(m_db, QStringLiteral("UpDate Sainbin set chensu=chensu-? where ID=?"));
+        StockMoves moves(m_db, m_currentUser);
         for (const BasketLine &l : totals.lines) {
             const qint64 q = l.chensu;
             totals.quantity += q;
@@ -137,6 +139,8 @@ bool SalePosting::post(const SaleOrder &order, QStringList &aabb, Tfeitype &hh,
             stock.bindAll({q, l.SainbinID});
             stock.exec();
             stock.reset();
+            if (m_db.changes() == 1)
+                moves.record(l.cbiho, l.SainbinID, l.cName, -q, StockMoveKind::Sale, billNumber);
         }
 
         const QString seller = totals.lines.back().wanlin.trimmed();

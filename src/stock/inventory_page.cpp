@@ -6,7 +6,10 @@
 #include "stock/category_tree_widget.h"
 #include "stock/inventory.h"
 #include "stock/stock_bills.h"
+#include "stock/stock_history_window.h"
+#include "stock/write_off_dialog.h"
 #include "ui/data_grid.h"
+#include "ui/msg.h"
 #include "ui/suggest_list.h"
 
 #include <QApplication>
@@ -30,6 +33,8 @@ InventoryPage::InventoryPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     kufindEdit1->setPlaceholderText(QStringLiteral("输入商品名称"));
     auto *find = new QPushButton(QStringLiteral("查找"), this);
     auto *exportButton = new QPushButton(QStringLiteral("导出excel"), this);
+    auto *writeOffButton = new QPushButton(QStringLiteral("报损"), this);
+    auto *historyButton = new QPushButton(QStringLiteral("库存流水"), this);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
 
@@ -38,6 +43,8 @@ InventoryPage::InventoryPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     bar->addWidget(kufindEdit1, 1);
     bar->addWidget(find);
     bar->addWidget(exportButton);
+    bar->addWidget(writeOffButton);
+    bar->addWidget(historyButton);
     auto *right = new QWidget(this);
     auto *rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +78,8 @@ InventoryPage::InventoryPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     });
     connect(find, &QPushButton::clicked, this, &InventoryPage::findByName);
     connect(exportButton, &QPushButton::clicked, this, &InventoryPage::exportRows);
+    connect(writeOffButton, &QPushButton::clicked, this, [this] { openForSelected(false); });
+    connect(historyButton, &QPushButton::clicked, this, [this] { openForSelected(true); });
     connect(kucenTreeView2, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { kucenTreeView2Click(item); });
 }
@@ -129,6 +138,21 @@ void InventoryPage::exportRows()
     TExcelForm1 f(this);
     f.setRows(m_ctx.db(), webShopColumns(), model->sql(), model->params());
     f.exec();
+}
+
+void InventoryPage::openForSelected(bool history)
+{
+    const QString code = DBGridEh1->currentValue(QStringLiteral("cbiho")).toString().trimmed();
+    if (code.isEmpty()) {
+        msg::info(this, QStringLiteral("请先选中一种商品。"));
+        return;
+    }
+    if (history) {
+        TliushuiForm1(m_ctx, code, this).exec();
+        return;
+    }
+    if (TbaosunForm1(m_ctx, code, {}, this).exec() == QDialog::Accepted)
+        DBGridEh1->refresh();
 }
 
 } // namespace pyt

@@ -27,6 +27,8 @@ public:
     // Enter in the find box, or "查找".
     void findByName();
     void exportRows();
+    // 报损 or 库存流水 for the product of the selected row.
+    void openForSelected(bool history);
 
     CategoryTreeWidget *tree() const { return kucenTreeView2; }
     DataGrid *grid() const { return DBGridEh1; }

@@ -3,6 +3,7 @@
 #include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
+#include "stock/stock_moves.h"
 
 #include <type_traits>
 
@@ -261,6 +262,9 @@ std::optional<OrderConversion> PurchaseOrders::convert(const QString &order,
              r.value(9).isNull() ? QVariant(QStringLiteral("-")) : r.value(9),
              arrival.bazu});
         out.productIds.push_back(m_db.lastInsertId());
+        StockMoves(m_db, m_user)
+            .recordRow(out.productIds.back(), r.value(3).toLongLong(), StockMoveKind::StockIn,
+                       out.stockInBill);
     }
     if (!out.total.fitsColumn())
         throw OrderRefused(QStringLiteral("订单总价格太大了。"));

@@ -8,7 +8,9 @@
 #include "maint/export_window.h"
 #include "print/table_print_form.h"
 #include "stock/stock_bills.h"
+#include "stock/stock_history_window.h"
 #include "stock/stockin_window.h"
+#include "stock/supplier_return_dialog.h"
 #include "ui/backup_ui.h"
 #include "ui/data_grid.h"
 #include "ui/date_tree.h"
@@ -68,6 +70,8 @@ StockBillPage::StockBillPage(AppContext &ctx, QWidget *parent) : QWidget(parent)
     tools->addAction(QStringLiteral("打印标签"), this, [this] { printLabels(); });
     tools->addAction(QStringLiteral("标签样式"), this, [this] { chooseLabelStyle(); });
     tools->addAction(QStringLiteral("导出excel"), this, [this] { exportLines(); });
+    tools->addAction(QStringLiteral("退货给供应商"), this, [this] { returnToSupplier(); });
+    tools->addAction(QStringLiteral("库存流水"), this, [this] { showStockHistory(); });
     for (QAction *a : {addButton, modifyButton, deleteButton})
         a->setEnabled(false);
 
@@ -419,6 +423,30 @@ void StockBillPage::printLabels(const std::function<void(TpribarcodeForm2 &)> &p
 void StockBillPage::chooseLabelStyle()
 {
     TlabedemoForm1(m_ctx, TlabedemoForm1::Mode::Choose, this).exec();
+}
+
+void StockBillPage::returnToSupplier()
+{
+    // The bill of the selected line, else the selected bill.
+    QString bill = rudbgrid1->currentValue(QStringLiteral("DanHo")).toString().trimmed();
+    if (bill.isEmpty())
+        bill = jinGridEh2->currentValue(QStringLiteral("jioutDanHo")).toString().trimmed();
+    if (bill.isEmpty()) {
+        msg::info(this, QStringLiteral("请先选中一张入库单。"));
+        return;
+    }
+    if (TtuigongForm1(m_ctx, bill, this).exec() == QDialog::Accepted)
+        rudbgrid1->refresh();
+}
+
+void StockBillPage::showStockHistory()
+{
+    const QString code = rudbgrid1->currentValue(QStringLiteral("cbiho")).toString().trimmed();
+    if (code.isEmpty()) {
+        msg::info(this, QStringLiteral("请先选中一种商品。"));
+        return;
+    }
+    TliushuiForm1(m_ctx, code, this).exec();
 }
 
 } // namespace pyt

@@ -40,6 +40,9 @@ public:
     void deleteLine();
     void printLines();
     void exportLines();
+    // 退货给供应商 from the bill of the selected line; 库存流水 of the selected line's product.
+    void returnToSupplier();
+    void showStockHistory();
     // "打印标签": price labels of the ticked lines; "标签样式": chooses the label template.
     void printLabels(const std::function<void(TpribarcodeForm2 &)> &prepare = {});
     void chooseLabelStyle();

@@ -5,6 +5,7 @@
 #include "db/textfmt.h"
 #include "finance/ledger.h"
 #include "finance/ledger_posting.h"
+#include "stock/stock_moves.h"
 
 namespace pyt {
 
@@ -235,6 +236,11 @@ bool StockBills::deleteLine(qint64 id)
         m_db.exec(QStringLiteral("Update saozizhongtable set zizufei=round(zizufei-?,2) "
                                  "where jioutDanHo=? and sztype=?"),
                   {amount->toSql(), bill, kLedgerStockInExpense});
+        const qint64 left =
+            m_db.scalar(QStringLiteral("select chensu from Sainbin where ID=?"), {id}).toLongLong();
+        if (left != 0)
+            StockMoves(m_db, QString())
+                .recordRow(id, -left, StockMoveKind::StockIn, bill, QStringLiteral("删除"));
         m_db.exec(QStringLiteral("delete from Sainbin where ID=?"), {id});
         tx.commit();
         return true;

@@ -3,6 +3,7 @@
 #include "db/bill_numbers.h"
 #include "db/textfmt.h"
 #include "finance/ledger_posting.h"
+#include "stock/stock_moves.h"
 
 namespace pyt {
 
@@ -179,6 +180,7 @@ qint64 StockInPosting::AddSainbin(const TSainbin &hh, const StockInHeader &heade
     const qint64 id = m_db.lastInsertId();
     m_db.exec(QStringLiteral("Update Sainbin set dainho=? where id=?"),
               {priceCode(now().date(), p, id), id});
+    StockMoves(m_db, m_user).record(hh.cbiho, id, hh.cName, q, StockMoveKind::StockIn, hh.DanHo);
     book(hh.DanHo, amount, hh, header);
     tx.commit();
     return id;
@@ -190,6 +192,13 @@ void StockInPosting::RenSainbin(qint64 id, const TSainbin &hh, const TSainbin &h
     const Money before = lineAmount(hh);
     const Money after = lineAmount(hhe);
     Transaction tx(m_db);
+    Statement was(m_db, QStringLiteral("select cbiho, cName, chensu from Sainbin where ID=?"));
+    was.bind(1, id);
+    const bool found = was.step();
+    const QString oldCode = found ? was.text(0).trimmed() : QString();
+    const QString oldName = found ? was.text(1) : QString();
+    const qint64 oldStock = found ? was.integer(2) : 0;
+    was.reset();
     m_db.exec(QStringLiteral("Update Sainbin set cbiho=?,barcode=?,cName=?,cjiName=?,cxinho=?,"
                              "cweige=?,catypeid=?,catypepaid=?,cinputsu=?,cinpujian=?,"
                              "zhoncinpu=?,danwei=?,danjain=?,candi=?,chensan=?,chenxai=?,"
@@ -222,6 +231,19 @@ void StockInPosting::RenSainbin(qint64 id, const TSainbin &hh, const TSainbin &h
                id});
     if (m_db.changes() != 1)
         throw DbError(QStringLiteral("该商品已不存在"));
+    // A corrected stock is a movement of the bill; a new code moves the stock to that product.
+    StockMoves moves(m_db, m_user);
+    if (oldCode != hhe.cbiho.trimmed()) {
+        if (oldStock != 0)
+            moves.record(oldCode, id, oldName, -oldStock, StockMoveKind::StockIn, hh.DanHo,
+                         QStringLiteral("改编号"));
+        if (hhe.chensu != 0)
+            moves.record(hhe.cbiho, id, hhe.cName, hhe.chensu, StockMoveKind::StockIn, hh.DanHo,
+                         QStringLiteral("改编号"));
+    } else if (hhe.chensu != oldStock) {
+        moves.record(hhe.cbiho, id, hhe.cName, hhe.chensu - oldStock, StockMoveKind::StockIn,
+                     hh.DanHo, QStringLiteral("修改"));
+    }
     // A bill without its entry gets one for the whole line, as a first posting would.
     const QVariant exists = m_db.scalar(
         QStringLiteral("select ID from saozizhongtable where jioutDanHo=? and sztype=?"),

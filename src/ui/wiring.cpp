@@ -22,8 +22,12 @@
 #include "stock/order_page.h"
 #include "stock/restock_window.h"
 #include "stock/stock_bill_page.h"
+#include "stock/stock_history.h"
+#include "stock/stock_history_window.h"
+#include "stock/stocktake_window.h"
 #include "stock/unit_window.h"
 #include "stock/warehouse_window.h"
+#include "ui/msg.h"
 
 #include <QLineEdit>
 
@@ -35,7 +39,17 @@ void wireAll(Registry &registry)
 {
     (void)registry;
     registry.addPage("报价", [](AppContext &c, QWidget *p) { return new PriceListPage(c, p); });
-    registry.addPage("销售", [](AppContext &c, QWidget *p) { return new SalePage(c, p); });
+    registry.addPage("销售", [](AppContext &c, QWidget *p) {
+        auto *page = new SalePage(c, p);
+        page->openStockHistory = [&c](QWidget *parent, const QString &typed) {
+            const QString code = StockHistories(c.db()).codeFor(typed);
+            if (code.isEmpty())
+                msg::info(parent, QStringLiteral("没有这个商品：") + typed);
+            else
+                TliushuiForm1(c, code, parent).exec();
+        };
+        return page;
+    });
     registry.addPage("销售单", [](AppContext &c, QWidget *p) { return new SaleBillPage(c, p); });
     registry.addPage("赊账单", [](AppContext &c, QWidget *p) { return new CreditPage(c, p); });
     registry.addPage("进货", [](AppContext &c, QWidget *p) { return new StockBillPage(c, p); });
@@ -50,6 +64,7 @@ void wireAll(Registry &registry)
     registry.addTool("商品分类", [](AppContext &c, QWidget *p) {
         TsantypeForm1(c, TsantypeForm1::Use::Manager, p).exec();
     });
+    registry.addTool("库存盘点", [](AppContext &c, QWidget *p) { TpandianForm1(c, p).exec(); });
     registry.addTool("商品单位", [](AppContext &c, QWidget *p) { TsandanForm1(c, p).exec(); });
     registry.addTool("仓库信息", [&registry](AppContext &c, QWidget *p) {
         TcankuForm1 w(c, p);

@@ -53,10 +53,11 @@ TEST(DataModuleStart, FirstStartCreatesAKeyedSeededDatabase)
     EXPECT_TRUE(dm.createdDatabase());
 
     Database &db = dm.db();
-    // The thirty tables, the sales day totals, the two return tables and the cash counts.
-    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 34);
+    // The thirty tables, the sales day totals, the two return tables, the cash counts and the six
+    // stock tables (movements, counts, write-offs, returns to suppliers).
+    EXPECT_EQ(count(db, "select count(*) from sqlite_master where type='table'"), 40);
     EXPECT_EQ(count(db, "select count(*) from FEICAtype"), 8);
-    EXPECT_EQ(count(db, "select count(*) from OutZanMutype"), 10);
+    EXPECT_EQ(count(db, "select count(*) from OutZanMutype"), 13);
     EXPECT_EQ(count(db, "select count(*) from canku"), 1);
     EXPECT_EQ(count(db, "select count(*) from sandan"), 11);
     EXPECT_EQ(count(db, "select count(*) from Saincatype where ID=1 and bianma='QJS'"), 1);

@@ -293,7 +293,11 @@ TEST(LedgerTypeText, NamesKnownCodesOnly)
     EXPECT_EQ(Ledger::typeText(50), "销售收入");
     EXPECT_EQ(Ledger::typeText(100), "库存收入");
     EXPECT_EQ(Ledger::typeText(10), "不明");
-    EXPECT_EQ(Ledger::typeText(61), "不明");
+    EXPECT_EQ(Ledger::typeText(62), "不明");
+    // The stock count and write-off types.
+    EXPECT_EQ(Ledger::typeText(47), "报损支出");
+    EXPECT_EQ(Ledger::typeText(48), "盘亏支出");
+    EXPECT_EQ(Ledger::typeText(61), "盘盈收入");
 }
 
 } // namespace

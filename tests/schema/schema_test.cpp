@@ -106,11 +106,14 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     const QStringList tables =
         names(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
     // The thirty tables, the sales day totals that the triggers keep, the return bills, the cash
-    // counts.
-    EXPECT_EQ(tables.size(), 34);
+    // counts, the stock movements, counts, write-offs and returns to suppliers.
+    EXPECT_EQ(tables.size(), 40);
     EXPECT_EQ(tables, tableNamesList()
                           << QStringLiteral("OutdanDayTotals") << QStringLiteral("Tuidan")
-                          << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban"));
+                          << QStringLiteral("TuiSainbin") << QStringLiteral("jiaoban")
+                          << QStringLiteral("KucunLiushui") << QStringLiteral("Pandian")
+                          << QStringLiteral("PandianSainbin") << QStringLiteral("Baosun")
+                          << QStringLiteral("Tuigong") << QStringLiteral("TuigongSainbin"));
 
     // The file is committed: a second connection with the key sees the tables.
     m_db.close();
@@ -118,7 +121,7 @@ TEST_F(SchemaTest, CreatesThirtyTablesInOrderAndCommits)
     ASSERT_TRUE(again.open(m_dir.filePath(QStringLiteral("wqdat.wqa")), "k", true));
     EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                   .toInt(),
-              34);
+              40);
 }
 
 TEST_F(SchemaTest, ColumnCountsOfEveryTable)
@@ -233,6 +236,13 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
         {"FEICA", {"FEICA_CAHO(CAHO)", "FEICA_cName(cName)"}},
         {"OutSainbinoutDanHo", {"OutSainbinoutDanHo_outDanHo(outDanHo)"}},
         {"jiaoban", {"jiaoban_jbDate(jbDate)"}},
+        {"KucunLiushui", {"KucunLiushui_cbiho(cbiho,cExOutdate,ID)", "KucunLiushui_DanHo(DanHo)"}},
+        {"Pandian", {"Pandian_pdDanHo(pdDanHo)", "Pandian_zhuangtai(zhuangtai)"}},
+        {"PandianSainbin", {"PandianSainbin_line(pdDanHo,cbiho)"}},
+        {"Baosun", {"Baosun_cbiho(cbiho,cExOutdate)"}},
+        {"Tuigong", {"Tuigong_DanHo(DanHo)"}},
+        {"TuigongSainbin",
+         {"TuigongSainbin_SainbinID(SainbinID)", "TuigongSainbin_tgDanHo(tgDanHo)"}},
         {"PASS", {}},
         {"Labeldemo", {}},
     };
@@ -254,7 +264,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              46);
+              55);
 }
 
 struct CountCase
@@ -274,8 +284,8 @@ TEST_F(SchemaTest, SeedRows)
         {"select count(*) from FEICAtype where CAHOtype='积分银卡' and jinfen=500 and ctype=6 "
          "and xiaotype=0 and bazu='优惠2%'",
          1},
-        {"select count(*) from OutZanMutype", 10},
-        {"select count(*) from OutZanMutype where wanlin='Admin' and bazu='Auto'", 10},
+        {"select count(*) from OutZanMutype", 13},
+        {"select count(*) from OutZanMutype where wanlin='Admin' and bazu='Auto'", 13},
         {"select count(*) from canku", 1},
         {"select count(*) from canku where ZanMuName='主仓库' and caiwali='Admin' "
          "and zuDate='2024-03-05 14:07:09' and YesDenLuMi='-'",
@@ -315,7 +325,8 @@ TEST_F(SchemaTest, SeedListsInOrder)
     EXPECT_EQ(
         names(QStringLiteral("select zutype || ' ' || ZanMuName from OutZanMutype order by ID")),
         QString::fromUtf8("0 工资支出|1 税务支出|2 工商支出|3 房租支出|4 车辆支出|"
-                          "5 差旅费支出|6 垃圾费支出|7 进货支出|8 电费支出|9 其它支出")
+                          "5 差旅费支出|6 垃圾费支出|7 进货支出|8 电费支出|9 其它支出|"
+                          "61 盘盈收入|48 盘亏支出|47 报损支出")
             .split(QLatin1Char('|')));
     EXPECT_EQ(names(QStringLiteral("select CAHOtype from FEICAtype order by ctype")),
               QString::fromUtf8(
@@ -527,6 +538,35 @@ TEST_F(OldDatabaseTest, AbsentTablesStayAbsentAndASecondRunChangesNothing)
               QString::fromUtf8("改名"));
 }
 
+TEST_F(OldDatabaseTest, StockTablesStartFromAnOpeningBalancePerProduct)
+{
+    // A second row of P1 and a product without stock: one opening row per product with stock.
+    m_db.exec(QStringLiteral("insert into Sainbin (barcode, cbiho, cName, chensu) values "
+                             "('6901', 'P1', '笔', 3), ('6909', 'P9', '尺', 0)"));
+    pyt::schema::runUpgrades(m_db);
+    EXPECT_EQ(names(QStringLiteral("select cbiho || ':' || cName || ':' || lstype || ':' || "
+                                   "chensu || ':' || bazu || ':' || DanHo || ':' || SainbinID "
+                                   "from KucunLiushui order by ID")),
+              QStringList({QString::fromUtf8("P1:笔:0:8:期初:-:0"),
+                           QString::fromUtf8("P2:纸:0:7:期初:-:0")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KucunLiushui where cExOutdate is null")),
+              0);
+    // A second start writes no second opening balance.
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::UpToDate);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KucunLiushui")), 2);
+}
+
+TEST_F(SchemaTest, AnItemTypeWhoseCodeIsTakenGetsTheLowestFreeExpenseCode)
+{
+    pyt::schema::createAll(m_db);
+    m_db.exec(QStringLiteral("delete from OutZanMutype where zutype in (47, 48)"));
+    m_db.exec(QStringLiteral("insert into OutZanMutype (ZanMuName, zutype) values ('自用', 48)"));
+    EXPECT_EQ(pyt::schema::runUpgrades(m_db), pyt::schema::UpgradeResult::Upgraded);
+    EXPECT_EQ(names(QStringLiteral("select zutype || ' ' || ZanMuName from OutZanMutype "
+                                   "where zutype>9 order by ID")),
+              QString::fromUtf8("61 盘盈收入|48 自用|10 盘亏支出|47 报损支出").split('|'));
+}
+
 TEST_F(OldDatabaseTest, ReturnTablesAreAddedOnce)
 {
     pyt::schema::runUpgrades(m_db);
@@ -561,9 +601,10 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
 {
     EXPECT_EQ(pyt::schema::runUpgrades(m_db, recorder()), pyt::schema::UpgradeResult::Upgraded);
     // Saintype, 13 product columns, 1 credit, 7 ledger, 1 label column, the category code, the
-    // return tables, the cash counts, the page indexes (the category code of the products); the
-    // sales tables are absent, so neither their indexes nor their day totals are steps.
-    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1;
+    // return tables, the cash counts, the page indexes (the category code of the products), the
+    // stock tables; the sales tables are absent, so neither their indexes nor their day totals
+    // are steps.
+    const int total = 1 + 13 + 1 + 7 + 1 + 1 + 2 + 1 + 1 + 1;
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.front().step, QString::fromUtf8("建立表 Saintype"));
     QStringList steps;
@@ -580,6 +621,7 @@ TEST_F(UpgradeProgressTest, EveryStepIsToldAndTheCommitCannotBeStopped)
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Sainbin.rexiao")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("增加字段 Saincatype.bianma")));
     EXPECT_TRUE(steps.contains(QString::fromUtf8("建立页面索引")));
+    EXPECT_TRUE(steps.contains(QString::fromUtf8("建立库存流水表")));
     EXPECT_EQ(statuses.back().done, total);
     EXPECT_FALSE(m_db.inTransaction());
 
