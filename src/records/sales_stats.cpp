@@ -1,0 +1,442 @@
+#include "records/sales_stats.h"
+
+#include "db/database.h"
+#include "db/sale_day_totals.h"
+#include "records/stored_total.h"
+
+#include <algorithm>
+#include <map>
+
+namespace pyt {
+
+namespace {
+
+// Sums in ten-thousandths of a yuan, rounded once when they become figures.
+struct Units
+{
+    qint64 bills = 0;
+    qint64 returns = 0;
+    qint64 quantity = 0;
+    qint64 sales = 0;
+    qint64 cost = 0;
+
+    SalesFigures figures() const
+    {
+        SalesFigures f;
+        f.bills = bills;
+        f.returns = returns;
+        f.sales = StoredTotal::fromUnits(sales).rounded();
+        f.cost = StoredTotal::fromUnits(cost).rounded();
+        return f;
+    }
+};
+
+QString units(const QString &column)
+{
+    return schema::totalUnits(column);
+}
+
+bool tableExists(Database &db, const QString &table)
+{
+    return db.columnExists(table, QStringLiteral("*"));
+}
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+QString StatsPeriod::text() const
+{
+    switch (kind) {
+    case PeriodKind::Year:
+        return u8("%1年").arg(year);
+    case PeriodKind::Month:
+        return u8("%1年%2月").arg(year).arg(month);
+    case PeriodKind::Day:
+        break;
+    }
+    return u8("%1年%2月%3日").arg(year).arg(month).arg(day);
+}
+
+Money SalesFigures::averageBill() const
+{
+    return bills > 0 ? sales.scaled(1, bills) : Money();
+}
+
+SalesFigures &SalesFigures::operator+=(const SalesFigures &o)
+{
+    sales += o.sales;
+    cost += o.cost;
+    bills += o.bills;
+    returns += o.returns;
+    return *this;
+}
+
+SqlCondition SalesStats::period(const QString &table, const QString &column,
+                                const StatsPeriod &p) const
+{
+    const QString bare = column.mid(column.indexOf(QLatin1Char('.')) + 1);
+    return periodCondition(column, p.kind, p.year, p.month, p.day,
+                           holdsNumberDates(m_db, table, bare));
+}
+
+std::vector<std::pair<QString, SalesFigures>> SalesStats::grouped(const StatsPeriod &p,
+                                                                  bool byMonth) const
+{
+    std::map<QString, Units> sums;
+    // The day totals hold every day's bills: a year is a few hundred rows of its key.
+    const SqlCondition days = periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month,
+                                              p.day, false);
+    const int keyLength = byMonth ? 7 : 10;
+    if (tableExists(m_db, schema::kSaleDayTotals)) {
+        for (const QVariantList &r :
+             m_db.rows(QStringLiteral("select substr(saleDay,1,%1), sum(billCount), "
+                                      "sum(billReceived), sum(billCost) from %2 where %3 "
+                                      "group by 1")
+                           .arg(keyLength)
+                           .arg(schema::kSaleDayTotals, days.sql),
+                       days.params)) {
+            Units &u = sums[r.value(0).toString()];
+            u.bills += r.value(1).toLongLong();
+            u.sales += r.value(2).toLongLong();
+            u.cost += r.value(3).toLongLong();
+        }
+    }
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        const SqlCondition c = period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
+        const QString format = byMonth ? QStringLiteral("%Y-%m") : QStringLiteral("%Y-%m-%d");
+        for (const QVariantList &r :
+             m_db.rows(QStringLiteral("select strftime('%1', cExOutdate), count(*), sum(%2), "
+                                      "sum(%3) from Tuidan where %4 group by 1")
+                           .arg(format, units(QStringLiteral("tuifei")),
+                                units(QStringLiteral("sabenjian")), c.sql),
+                       c.params)) {
+            Units &u = sums[r.value(0).toString()];
+            u.returns += r.value(1).toLongLong();
+            u.sales -= r.value(2).toLongLong();
+            u.cost -= r.value(3).toLongLong();
+        }
+    }
+    std::vector<std::pair<QString, SalesFigures>> out;
+    for (const auto &[key, u] : sums)
+        out.emplace_back(key, u.figures());
+    return out;
+}
+
+SalesFigures SalesStats::totals(const StatsPeriod &p) const
+{
+    // Summed before rounding: the period's figure is its exact sum rounded once.
+    Units u;
+    const SqlCondition days = periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month,
+                                              p.day, false);
+    if (tableExists(m_db, schema::kSaleDayTotals)) {
+        const auto rows = m_db.rows(QStringLiteral("select coalesce(sum(billCount),0), "
+                                                   "coalesce(sum(billReceived),0), "
+                                                   "coalesce(sum(billCost),0) from %1 where %2")
+                                        .arg(schema::kSaleDayTotals, days.sql),
+                                    days.params);
+        if (!rows.empty()) {
+            u.bills = rows[0].value(0).toLongLong();
+            u.sales = rows[0].value(1).toLongLong();
+            u.cost = rows[0].value(2).toLongLong();
+        }
+    }
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        const SqlCondition c = period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
+        const auto rows = m_db.rows(QStringLiteral("select count(*), coalesce(sum(%1),0), "
+                                                   "coalesce(sum(%2),0) from Tuidan where %3")
+                                        .arg(units(QStringLiteral("tuifei")),
+                                             units(QStringLiteral("sabenjian")), c.sql),
+                                    c.params);
+        if (!rows.empty()) {
+            u.returns = rows[0].value(0).toLongLong();
+            u.sales -= rows[0].value(1).toLongLong();
+            u.cost -= rows[0].value(2).toLongLong();
+        }
+    }
+    return u.figures();
+}
+
+DayComparison SalesStats::today(const QDate &day) const
+{
+    DayComparison c;
+    c.day = day;
+    c.figures = totals(StatsPeriod::ofDay(day));
+    c.weekBefore = day.addDays(-7);
+    c.weekBeforeFigures = totals(StatsPeriod::ofDay(c.weekBefore));
+    return c;
+}
+
+std::vector<PeriodPoint> SalesStats::daysOfMonth(int year, int month) const
+{
+    const int days = std::max(QDate(year, month, 1).daysInMonth(),
+                              QDate(year - 1, month, 1).daysInMonth());
+    std::vector<PeriodPoint> out(static_cast<size_t>(days));
+    for (int d = 0; d < days; ++d)
+        out[size_t(d)].number = d + 1;
+    for (const auto &[key, f] : grouped(StatsPeriod::ofMonth(year, month), false))
+        if (const int d = key.mid(8, 2).toInt(); d >= 1 && d <= days)
+            out[size_t(d - 1)].current += f;
+    for (const auto &[key, f] : grouped(StatsPeriod::ofMonth(year - 1, month), false))
+        if (const int d = key.mid(8, 2).toInt(); d >= 1 && d <= days)
+            out[size_t(d - 1)].yearBefore += f;
+    return out;
+}
+
+std::vector<PeriodPoint> SalesStats::monthsOfYear(int year) const
+{
+    std::vector<PeriodPoint> out(12);
+    for (int m = 0; m < 12; ++m)
+        out[size_t(m)].number = m + 1;
+    for (const auto &[key, f] : grouped(StatsPeriod::ofYear(year), true))
+        if (const int m = key.mid(5, 2).toInt(); m >= 1 && m <= 12)
+            out[size_t(m - 1)].current += f;
+    for (const auto &[key, f] : grouped(StatsPeriod::ofYear(year - 1), true))
+        if (const int m = key.mid(5, 2).toInt(); m >= 1 && m <= 12)
+            out[size_t(m - 1)].yearBefore += f;
+    return out;
+}
+
+std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
+{
+    const SqlCondition lines =
+        period(QStringLiteral("OutSainbin"), QStringLiteral("cExOutdate"), p);
+    QString sql = QStringLiteral("select cbiho as code, cName as name, coalesce(chensu,0) as q, "
+                                 "%1 as a, %2 as c from OutSainbin where %3")
+                      .arg(units(QStringLiteral("danjain")), units(QStringLiteral("sabenjian")),
+                           lines.sql);
+    QVariantList params = lines.params;
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        const SqlCondition back =
+            period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
+        sql += QStringLiteral(" union all select o.cbiho, o.cName, -coalesce(t.chensu,0), -%1, "
+                              "-%2 from Tuidan d join TuiSainbin t on t.tuiDanHo=d.tuiDanHo "
+                              "join OutSainbin o on o.ID=t.OutSainbinID where %3")
+                   .arg(units(QStringLiteral("t.tuifei")), units(QStringLiteral("t.sabenjian")),
+                        back.sql);
+        params += back.params;
+    }
+    std::vector<ProductFigures> out;
+    for (const QVariantList &r : m_db.rows(
+             QStringLiteral("select code, max(name), sum(q), sum(a), sum(c) from (%1) "
+                            "group by code order by code")
+                 .arg(sql),
+             params)) {
+        ProductFigures f;
+        f.code = r.value(0).toString();
+        f.name = r.value(1).toString();
+        f.quantity = r.value(2).toLongLong();
+        f.sales = StoredTotal::fromUnits(r.value(3).toLongLong()).rounded();
+        f.cost = StoredTotal::fromUnits(r.value(4).toLongLong()).rounded();
+        out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<ProductFigures> SalesStats::best(std::vector<ProductFigures> all, RankBy by, int count)
+{
+    const auto figure = [by](const ProductFigures &f) {
+        switch (by) {
+        case RankBy::Quantity:
+            return f.quantity;
+        case RankBy::Sales:
+            return f.sales.fen();
+        case RankBy::Profit:
+            break;
+        }
+        return f.profit().fen();
+    };
+    const auto before = [&](const ProductFigures &a, const ProductFigures &b) {
+        const qint64 x = figure(a);
+        const qint64 y = figure(b);
+        return x != y ? x > y : a.code < b.code;
+    };
+    const size_t n = std::min(all.size(), size_t(std::max(count, 0)));
+    std::partial_sort(all.begin(), all.begin() + std::ptrdiff_t(n), all.end(), before);
+    all.resize(n);
+    return all;
+}
+
+std::vector<GroupFigures> SalesStats::categories(const StatsPeriod &p) const
+{
+    // Top-level categories sit one level (three digits) under the root, the first code in order.
+    const QString root = m_db.scalar(QStringLiteral("select min(bianma) from Saincatype where "
+                                                    "bianma is not null and bianma<>''"))
+                             .toString();
+    const int length = int(root.size()) + 3;
+    std::map<QString, QString> names;
+    for (const QVariantList &r :
+         m_db.rows(QStringLiteral("select bianma, cName from Saincatype where length(bianma)=? "
+                                  "and substr(bianma,1,?)=? order by ID"),
+                   {length, root.size(), root}))
+        names.emplace(r.value(0).toString(), r.value(1).toString());
+
+    const SqlCondition lines =
+        period(QStringLiteral("OutSainbin"), QStringLiteral("cExOutdate"), p);
+    QString sql = QStringLiteral("select bianma as code, coalesce(chensu,0) as q, %1 as a, "
+                                 "%2 as c from OutSainbin where %3")
+                      .arg(units(QStringLiteral("danjain")), units(QStringLiteral("sabenjian")),
+                           lines.sql);
+    QVariantList params = lines.params;
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        const SqlCondition back =
+            period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
+        sql += QStringLiteral(" union all select o.bianma, -coalesce(t.chensu,0), -%1, -%2 "
+                              "from Tuidan d join TuiSainbin t on t.tuiDanHo=d.tuiDanHo "
+                              "join OutSainbin o on o.ID=t.OutSainbinID where %3")
+                   .arg(units(QStringLiteral("t.tuifei")), units(QStringLiteral("t.sabenjian")),
+                        back.sql);
+        params += back.params;
+    }
+    params.prepend(length);
+    std::map<QString, Units> sums;
+    for (const QVariantList &r :
+         m_db.rows(QStringLiteral("select substr(code,1,?1), sum(q), sum(a), sum(c) from (%1) "
+                                  "group by 1")
+                       .arg(sql),
+                   params)) {
+        QString key = r.value(0).toString();
+        if (!names.count(key))
+            key.clear();
+        Units &u = sums[key];
+        u.quantity += r.value(1).toLongLong();
+        u.sales += r.value(2).toLongLong();
+        u.cost += r.value(3).toLongLong();
+    }
+    std::vector<GroupFigures> out;
+    for (const auto &[key, u] : sums) {
+        GroupFigures g;
+        g.key = key;
+        g.name = key.isEmpty() ? u8("未分类") : names[key];
+        g.quantity = u.quantity;
+        const SalesFigures f = u.figures();
+        g.sales = f.sales;
+        g.cost = f.cost;
+        out.push_back(g);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const GroupFigures &a, const GroupFigures &b) {
+        return a.sales > b.sales;
+    });
+    return out;
+}
+
+std::vector<GroupFigures> SalesStats::employees(const StatsPeriod &p) const
+{
+    std::map<QString, Units> sums;
+    const SqlCondition bills = period(QStringLiteral("Outdan"), QStringLiteral("cExOutdate"), p);
+    for (const QVariantList &r :
+         m_db.rows(QStringLiteral("select trim(coalesce(wanlin,'')), count(*), sum(%1), sum(%2) "
+                                  "from Outdan where %3 group by 1")
+                       .arg(units(QStringLiteral("sidanjain")),
+                            units(QStringLiteral("sabenjian")), bills.sql),
+                   bills.params)) {
+        Units &u = sums[r.value(0).toString()];
+        u.bills += r.value(1).toLongLong();
+        u.sales += r.value(2).toLongLong();
+        u.cost += r.value(3).toLongLong();
+    }
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        // A return counts against the seller of the bill it takes back from.
+        const SqlCondition back =
+            period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
+        for (const QVariantList &r : m_db.rows(
+                 QStringLiteral("select trim(coalesce((select o.wanlin from Outdan o where "
+                                "o.outDanHo=d.outDanHo limit 1),'')), count(*), sum(%1), "
+                                "sum(%2) from Tuidan d where %3 group by 1")
+                     .arg(units(QStringLiteral("d.tuifei")), units(QStringLiteral("d.sabenjian")),
+                          back.sql),
+                 back.params)) {
+            Units &u = sums[r.value(0).toString()];
+            u.returns += r.value(1).toLongLong();
+            u.sales -= r.value(2).toLongLong();
+            u.cost -= r.value(3).toLongLong();
+        }
+    }
+    std::vector<GroupFigures> out;
+    for (const auto &[key, u] : sums) {
+        GroupFigures g;
+        g.key = key;
+        g.name = key.isEmpty() ? QStringLiteral("-") : key;
+        g.bills = u.bills;
+        const SalesFigures f = u.figures();
+        g.sales = f.sales;
+        g.cost = f.cost;
+        out.push_back(g);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const GroupFigures &a, const GroupFigures &b) {
+        return a.sales > b.sales;
+    });
+    return out;
+}
+
+std::vector<GroupFigures> SalesStats::hours(const StatsPeriod &p) const
+{
+    std::vector<Units> sums(24);
+    const auto hourOf = [](const QVariant &v) {
+        bool ok = false;
+        const int h = v.toString().toInt(&ok);
+        return ok && h >= 0 && h < 24 ? h : -1;
+    };
+    const SqlCondition bills = period(QStringLiteral("Outdan"), QStringLiteral("cExOutdate"), p);
+    for (const QVariantList &r :
+         m_db.rows(QStringLiteral("select strftime('%H', cExOutdate), count(*), sum(%1), sum(%2) "
+                                  "from Outdan where %3 group by 1")
+                       .arg(units(QStringLiteral("sidanjain")),
+                            units(QStringLiteral("sabenjian")), bills.sql),
+                   bills.params)) {
+        const int h = hourOf(r.value(0));
+        if (h < 0)
+            continue;
+        sums[size_t(h)].bills += r.value(1).toLongLong();
+        sums[size_t(h)].sales += r.value(2).toLongLong();
+        sums[size_t(h)].cost += r.value(3).toLongLong();
+    }
+    if (tableExists(m_db, QStringLiteral("Tuidan"))) {
+        const SqlCondition back =
+            period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
+        for (const QVariantList &r :
+             m_db.rows(QStringLiteral("select strftime('%H', cExOutdate), count(*), sum(%1), "
+                                      "sum(%2) from Tuidan where %3 group by 1")
+                           .arg(units(QStringLiteral("tuifei")),
+                                units(QStringLiteral("sabenjian")), back.sql),
+                       back.params)) {
+            const int h = hourOf(r.value(0));
+            if (h < 0)
+                continue;
+            sums[size_t(h)].returns += r.value(1).toLongLong();
+            sums[size_t(h)].sales -= r.value(2).toLongLong();
+            sums[size_t(h)].cost -= r.value(3).toLongLong();
+        }
+    }
+    std::vector<GroupFigures> out;
+    for (int h = 0; h < 24; ++h) {
+        GroupFigures g;
+        g.key = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+        g.name = QStringLiteral("%1:00-%2:00").arg(h).arg(h + 1);
+        g.bills = sums[size_t(h)].bills;
+        const SalesFigures f = sums[size_t(h)].figures();
+        g.sales = f.sales;
+        g.cost = f.cost;
+        out.push_back(g);
+    }
+    return out;
+}
+
+QString shareText(Money part, Money whole)
+{
+    if (whole.fen() <= 0)
+        return QStringLiteral("-");
+    // Tenths of a percent, half away from zero.
+    const qint64 n = part.fen() * 1000;
+    const qint64 d = whole.fen();
+    const qint64 q = (n >= 0 ? n + d / 2 : n - d / 2) / d;
+    const qint64 whole10 = q < 0 ? -q : q;
+    return QStringLiteral("%1%2.%3%").arg(q < 0 ? QStringLiteral("-") : QString())
+        .arg(whole10 / 10)
+        .arg(whole10 % 10);
+}
+
+} // namespace pyt
