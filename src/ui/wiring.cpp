@@ -17,6 +17,7 @@
 #include "records/credit_page.h"
 #include "records/price_list_page.h"
 #include "records/sale_bill_page.h"
+#include "records/sales_stats_window.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
 #include "stock/order_page.h"
@@ -78,6 +79,7 @@ void wireAll(Registry &registry)
                      [](AppContext &c, QWidget *p) { TdanlaobeizidanForm1(c, p).exec(); });
     registry.addTool("本店标签", [](AppContext &c, QWidget *p) { TlbaixiaoForm2(c, p).exec(); });
     registry.addTool("交班结算", [](AppContext &c, QWidget *p) { tillShiftCount(*p, c); });
+    registry.addTool("销售统计", [](AppContext &c, QWidget *p) { SalesStatsWindow(c, p).exec(); });
 }
 
 } // namespace pyt
