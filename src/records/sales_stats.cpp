@@ -204,7 +204,9 @@ std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
 {
     const SqlCondition lines =
         period(QStringLiteral("OutSainbin"), QStringLiteral("cExOutdate"), p);
-    QString sql = QStringLiteral("select cbiho as code, cName as name, coalesce(chensu,0) as q, "
+    // Read from the lines' date index alone (it holds the code and the figures); the names of
+    // the few products shown are looked up afterwards.
+    QString sql = QStringLiteral("select cbiho as code, coalesce(chensu,0) as q, "
                                  "%1 as a, %2 as c from OutSainbin where %3")
                       .arg(units(QStringLiteral("danjain")), units(QStringLiteral("sabenjian")),
                            lines.sql);
@@ -212,7 +214,7 @@ std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
     if (tableExists(m_db, QStringLiteral("Tuidan"))) {
         const SqlCondition back =
             period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
-        sql += QStringLiteral(" union all select o.cbiho, o.cName, -coalesce(t.chensu,0), -%1, "
+        sql += QStringLiteral(" union all select o.cbiho, -coalesce(t.chensu,0), -%1, "
                               "-%2 from Tuidan d join TuiSainbin t on t.tuiDanHo=d.tuiDanHo "
                               "join OutSainbin o on o.ID=t.OutSainbinID where %3")
                    .arg(units(QStringLiteral("t.tuifei")), units(QStringLiteral("t.sabenjian")),
@@ -221,19 +223,30 @@ std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
     }
     std::vector<ProductFigures> out;
     for (const QVariantList &r : m_db.rows(
-             QStringLiteral("select code, max(name), sum(q), sum(a), sum(c) from (%1) "
+             QStringLiteral("select code, sum(q), sum(a), sum(c) from (%1) "
                             "group by code order by code")
                  .arg(sql),
              params)) {
         ProductFigures f;
         f.code = r.value(0).toString();
-        f.name = r.value(1).toString();
-        f.quantity = r.value(2).toLongLong();
-        f.sales = StoredTotal::fromUnits(r.value(3).toLongLong()).rounded();
-        f.cost = StoredTotal::fromUnits(r.value(4).toLongLong()).rounded();
+        f.quantity = r.value(1).toLongLong();
+        f.sales = StoredTotal::fromUnits(r.value(2).toLongLong()).rounded();
+        f.cost = StoredTotal::fromUnits(r.value(3).toLongLong()).rounded();
         out.push_back(f);
     }
     return out;
+}
+
+void SalesStats::nameProducts(std::vector<ProductFigures> &rows) const
+{
+    // The name the product was last sold under.
+    Statement name(m_db, QStringLiteral("select cName from OutSainbin where cbiho=? "
+                                        "order by ID desc limit 1"));
+    for (ProductFigures &f : rows) {
+        name.reset();
+        name.bindAll({f.code});
+        f.name = name.step() ? name.text(0) : QString();
+    }
 }
 
 std::vector<ProductFigures> SalesStats::best(std::vector<ProductFigures> all, RankBy by, int count)

@@ -100,9 +100,10 @@ public:
     std::vector<PeriodPoint> daysOfMonth(int year, int month) const;
     std::vector<PeriodPoint> monthsOfYear(int year) const;
 
-    // Every product sold or returned in the period, and the best `count` of them by a figure
-    // (ties by product code).
+    // Every product sold or returned in the period (without names), and the best `count` of
+    // them by a figure (ties by product code); nameProducts fills in the names of those shown.
     std::vector<ProductFigures> products(const StatsPeriod &period) const;
+    void nameProducts(std::vector<ProductFigures> &rows) const;
     static std::vector<ProductFigures> best(std::vector<ProductFigures> all, RankBy by,
                                             int count = 20);
     // Top-level categories by sales (lines whose category is the root or unknown under

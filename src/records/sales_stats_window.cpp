@@ -207,6 +207,9 @@ QChart *rankingChart(const QString &title, const std::vector<ProductFigures> &ro
     chart->addSeries(series);
     auto *y = new QBarCategoryAxis;
     y->append(labels);
+    QFont small = y->labelsFont();
+    small.setPointSize(8);
+    y->setLabelsFont(small);
     auto *x = valueAxis(r.low, r.high,
                         by == RankBy::Quantity ? QStringLiteral("%d") : QStringLiteral("%.2f"));
     chart->addAxis(y, Qt::AlignLeft);
@@ -339,6 +342,8 @@ void SalesStatsWindow::build()
     yearBox = new QSpinBox(this);
     yearBox->setRange(1990, 2100);
     yearBox->setValue(m_today.year());
+    // A year typed digit by digit is read once, when it is complete.
+    yearBox->setKeyboardTracking(false);
     bar->addWidget(yearBox);
     bar->addWidget(new QLabel(u8("月份："), this));
     monthBox = new QComboBox(this);
@@ -346,7 +351,7 @@ void SalesStatsWindow::build()
         monthBox->addItem(u8("%1月").arg(m), m);
     monthBox->setCurrentIndex(m_today.month() - 1);
     bar->addWidget(monthBox);
-    bar->addWidget(new QLabel(u8("排行范围："), this));
+    bar->addWidget(new QLabel(u8("统计范围："), this));
     rangeBox = new QComboBox(this);
     rangeBox->addItems({u8("当月"), u8("全年")});
     bar->addWidget(rangeBox);
@@ -380,6 +385,8 @@ void SalesStatsWindow::build()
         split->addWidget(page->table);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
+        // The chart gets the room: twenty names of a ranking need their lines.
+        split->setSizes({420, 220});
         tabs->addTab(split, caption);
         m_pages.push_back(page);
     }
@@ -448,6 +455,7 @@ void SalesStatsWindow::refresh()
 {
     for (Page *p : m_pages)
         p->stale = true;
+    m_products.reset();
     load(tabs->currentIndex());
 }
 
@@ -544,8 +552,13 @@ void SalesStatsWindow::load(int tab)
             const RankBy by = tab == TopQuantity ? RankBy::Quantity
                               : tab == TopSales  ? RankBy::Sales
                                                  : RankBy::Profit;
-            const std::vector<ProductFigures> best =
-                SalesStats::best(stats.products(rankingPeriod()), by);
+            // The three rankings share one reading of the period's lines.
+            if (!m_products) {
+                m_products = std::make_shared<std::vector<ProductFigures>>(
+                    stats.products(rankingPeriod()));
+            }
+            std::vector<ProductFigures> best = SalesStats::best(*m_products, by);
+            stats.nameProducts(best);
             std::vector<QStringList> rows;
             for (size_t i = 0; i < best.size(); ++i)
                 rows.push_back({QString::number(i + 1), best[i].code, best[i].name,

@@ -75,6 +75,7 @@ private:
     AppContext &m_ctx;
     QDate m_today;
     std::vector<Page *> m_pages;
+    std::shared_ptr<std::vector<ProductFigures>> m_products; // of the ranking period, once read
 };
 
 } // namespace pyt

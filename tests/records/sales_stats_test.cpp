@@ -112,8 +112,9 @@ TEST_F(SalesStatsTest, MonthsOfAYearBesideTheYearBefore)
 TEST_F(SalesStatsTest, BestProductsByQuantitySalesAndProfitLessReturns)
 {
     const SalesStats stats(db());
-    const std::vector<ProductFigures> march = stats.products(StatsPeriod::ofMonth(2024, 3));
+    std::vector<ProductFigures> march = stats.products(StatsPeriod::ofMonth(2024, 3));
     ASSERT_EQ(march.size(), 3u);
+    stats.nameProducts(march);
     // 矿泉水: 4 sold for 9.38 (cost 4.80) less 1 back for 2.35 (cost 1.20).
     EXPECT_EQ(march[0].code, QStringLiteral("P1"));
     EXPECT_EQ(march[0].name, QStringLiteral("矿泉水"));
