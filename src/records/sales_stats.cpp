@@ -4,6 +4,8 @@
 #include "db/sale_day_totals.h"
 #include "records/stored_total.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 
@@ -204,36 +206,59 @@ std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
 {
     const SqlCondition lines =
         period(QStringLiteral("OutSainbin"), QStringLiteral("cExOutdate"), p);
-    // Read from the lines' date index alone (it holds the code and the figures); the names of
-    // the few products shown are looked up afterwards.
-    QString sql = QStringLiteral("select cbiho as code, coalesce(chensu,0) as q, "
-                                 "%1 as a, %2 as c from OutSainbin where %3")
-                      .arg(units(QStringLiteral("danjain")), units(QStringLiteral("sabenjian")),
-                           lines.sql);
-    QVariantList params = lines.params;
+    // Summed from the lines' date index alone (it holds the code and the figures); the names
+    // of the few products shown are looked up afterwards.
+    std::vector<ProductFigures> out;
+    std::vector<Units> sums;
+    Statement sold(m_db, QStringLiteral("select cbiho, sum(coalesce(chensu,0)), sum(%1), "
+                                        "sum(%2) from OutSainbin where %3 group by cbiho")
+                             .arg(units(QStringLiteral("danjain")),
+                                  units(QStringLiteral("sabenjian")), lines.sql));
+    sold.bindAll(lines.params);
+    while (sold.step()) {
+        ProductFigures f;
+        f.code = sold.text(0);
+        out.push_back(f);
+        sums.push_back({0, 0, sold.integer(1), sold.integer(2), sold.integer(3)});
+    }
     if (tableExists(m_db, QStringLiteral("Tuidan"))) {
         const SqlCondition back =
             period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
-        sql += QStringLiteral(" union all select o.cbiho, -coalesce(t.chensu,0), -%1, "
-                              "-%2 from Tuidan d join TuiSainbin t on t.tuiDanHo=d.tuiDanHo "
-                              "join OutSainbin o on o.ID=t.OutSainbinID where %3")
-                   .arg(units(QStringLiteral("t.tuifei")), units(QStringLiteral("t.sabenjian")),
-                        back.sql);
-        params += back.params;
+        Statement taken(m_db, QStringLiteral("select o.cbiho, sum(coalesce(t.chensu,0)), "
+                                             "sum(%1), sum(%2) from Tuidan d join TuiSainbin t "
+                                             "on t.tuiDanHo=d.tuiDanHo join OutSainbin o on "
+                                             "o.ID=t.OutSainbinID where %3 group by o.cbiho")
+                                  .arg(units(QStringLiteral("t.tuifei")),
+                                       units(QStringLiteral("t.sabenjian")), back.sql));
+        taken.bindAll(back.params);
+        QHash<QString, size_t> at;
+        while (taken.step()) {
+            if (at.isEmpty())
+                for (size_t i = 0; i < out.size(); ++i)
+                    at.insert(out[i].code, i);
+            const QString code = taken.text(0);
+            auto it = at.find(code);
+            if (it == at.end()) {
+                ProductFigures f;
+                f.code = code;
+                out.push_back(f);
+                sums.push_back({});
+                it = at.insert(code, out.size() - 1);
+            }
+            Units &u = sums[*it];
+            u.quantity -= taken.integer(1);
+            u.sales -= taken.integer(2);
+            u.cost -= taken.integer(3);
+        }
     }
-    std::vector<ProductFigures> out;
-    for (const QVariantList &r : m_db.rows(
-             QStringLiteral("select code, sum(q), sum(a), sum(c) from (%1) "
-                            "group by code order by code")
-                 .arg(sql),
-             params)) {
-        ProductFigures f;
-        f.code = r.value(0).toString();
-        f.quantity = r.value(1).toLongLong();
-        f.sales = StoredTotal::fromUnits(r.value(2).toLongLong()).rounded();
-        f.cost = StoredTotal::fromUnits(r.value(3).toLongLong()).rounded();
-        out.push_back(f);
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].quantity = sums[i].quantity;
+        const SalesFigures f = sums[i].figures();
+        out[i].sales = f.sales;
+        out[i].cost = f.cost;
     }
+    std::sort(out.begin(), out.end(),
+              [](const ProductFigures &a, const ProductFigures &b) { return a.code < b.code; });
     return out;
 }
 
@@ -287,37 +312,40 @@ std::vector<GroupFigures> SalesStats::categories(const StatsPeriod &p) const
                    {length, root.size(), root}))
         names.emplace(r.value(0).toString(), r.value(1).toString());
 
+    std::map<QString, Units> sums;
+    const auto add = [&](const QString &code, qint64 sign, qint64 q, qint64 a, qint64 c) {
+        const QString key = names.count(code) ? code : QString();
+        Units &u = sums[key];
+        u.quantity += sign * q;
+        u.sales += sign * a;
+        u.cost += sign * c;
+    };
     const SqlCondition lines =
         period(QStringLiteral("OutSainbin"), QStringLiteral("cExOutdate"), p);
-    QString sql = QStringLiteral("select bianma as code, coalesce(chensu,0) as q, %1 as a, "
-                                 "%2 as c from OutSainbin where %3")
-                      .arg(units(QStringLiteral("danjain")), units(QStringLiteral("sabenjian")),
-                           lines.sql);
     QVariantList params = lines.params;
+    params.prepend(length);
+    Statement sold(m_db, QStringLiteral("select substr(bianma,1,?), sum(coalesce(chensu,0)), "
+                                        "sum(%1), sum(%2) from OutSainbin where %3 group by 1")
+                             .arg(units(QStringLiteral("danjain")),
+                                  units(QStringLiteral("sabenjian")), lines.sql));
+    sold.bindAll(params);
+    while (sold.step())
+        add(sold.text(0), 1, sold.integer(1), sold.integer(2), sold.integer(3));
     if (tableExists(m_db, QStringLiteral("Tuidan"))) {
         const SqlCondition back =
             period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
-        sql += QStringLiteral(" union all select o.bianma, -coalesce(t.chensu,0), -%1, -%2 "
-                              "from Tuidan d join TuiSainbin t on t.tuiDanHo=d.tuiDanHo "
-                              "join OutSainbin o on o.ID=t.OutSainbinID where %3")
-                   .arg(units(QStringLiteral("t.tuifei")), units(QStringLiteral("t.sabenjian")),
-                        back.sql);
-        params += back.params;
-    }
-    params.prepend(length);
-    std::map<QString, Units> sums;
-    for (const QVariantList &r :
-         m_db.rows(QStringLiteral("select substr(code,1,?1), sum(q), sum(a), sum(c) from (%1) "
-                                  "group by 1")
-                       .arg(sql),
-                   params)) {
-        QString key = r.value(0).toString();
-        if (!names.count(key))
-            key.clear();
-        Units &u = sums[key];
-        u.quantity += r.value(1).toLongLong();
-        u.sales += r.value(2).toLongLong();
-        u.cost += r.value(3).toLongLong();
+        QVariantList backParams = back.params;
+        backParams.prepend(length);
+        Statement taken(m_db, QStringLiteral("select substr(o.bianma,1,?), "
+                                             "sum(coalesce(t.chensu,0)), sum(%1), sum(%2) from "
+                                             "Tuidan d join TuiSainbin t on "
+                                             "t.tuiDanHo=d.tuiDanHo join OutSainbin o on "
+                                             "o.ID=t.OutSainbinID where %3 group by 1")
+                                  .arg(units(QStringLiteral("t.tuifei")),
+                                       units(QStringLiteral("t.sabenjian")), back.sql));
+        taken.bindAll(backParams);
+        while (taken.step())
+            add(taken.text(0), -1, taken.integer(1), taken.integer(2), taken.integer(3));
     }
     std::vector<GroupFigures> out;
     for (const auto &[key, u] : sums) {

@@ -210,6 +210,8 @@ QChart *rankingChart(const QString &title, const std::vector<ProductFigures> &ro
     QFont small = y->labelsFont();
     small.setPointSize(8);
     y->setLabelsFont(small);
+    // Names take the room they need beside the bars instead of shrinking to "…".
+    y->setTruncateLabels(false);
     auto *x = valueAxis(r.low, r.high,
                         by == RankBy::Quantity ? QStringLiteral("%d") : QStringLiteral("%.2f"));
     chart->addAxis(y, Qt::AlignLeft);
