@@ -202,6 +202,19 @@ std::vector<PeriodPoint> SalesStats::monthsOfYear(int year) const
     return out;
 }
 
+QString SalesStats::linesIndex() const
+{
+    // With a group by, the planner takes the bare time index and reads every line's row; the
+    // index that holds the figures answers from itself.
+    const QString name = QStringLiteral("OutSainbin_dateFigures");
+    const bool present =
+        m_db.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and "
+                                   "name=?"),
+                    {name})
+            .toLongLong() > 0;
+    return present ? QStringLiteral(" indexed by ") + name : QString();
+}
+
 std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
 {
     const SqlCondition lines =
@@ -211,9 +224,9 @@ std::vector<ProductFigures> SalesStats::products(const StatsPeriod &p) const
     std::vector<ProductFigures> out;
     std::vector<Units> sums;
     Statement sold(m_db, QStringLiteral("select cbiho, sum(coalesce(chensu,0)), sum(%1), "
-                                        "sum(%2) from OutSainbin where %3 group by cbiho")
+                                        "sum(%2) from OutSainbin%3 where %4 group by cbiho")
                              .arg(units(QStringLiteral("danjain")),
-                                  units(QStringLiteral("sabenjian")), lines.sql));
+                                  units(QStringLiteral("sabenjian")), linesIndex(), lines.sql));
     sold.bindAll(lines.params);
     while (sold.step()) {
         ProductFigures f;
@@ -325,9 +338,9 @@ std::vector<GroupFigures> SalesStats::categories(const StatsPeriod &p) const
     QVariantList params = lines.params;
     params.prepend(length);
     Statement sold(m_db, QStringLiteral("select substr(bianma,1,?), sum(coalesce(chensu,0)), "
-                                        "sum(%1), sum(%2) from OutSainbin where %3 group by 1")
+                                        "sum(%1), sum(%2) from OutSainbin%3 where %4 group by 1")
                              .arg(units(QStringLiteral("danjain")),
-                                  units(QStringLiteral("sabenjian")), lines.sql));
+                                  units(QStringLiteral("sabenjian")), linesIndex(), lines.sql));
     sold.bindAll(params);
     while (sold.step())
         add(sold.text(0), 1, sold.integer(1), sold.integer(2), sold.integer(3));

@@ -118,6 +118,8 @@ private:
                                                           bool byMonth) const;
     SqlCondition period(const QString &table, const QString &column,
                         const StatsPeriod &p) const;
+    // " indexed by" the sold lines' index with their figures, when the file has it.
+    QString linesIndex() const;
 
     Database &m_db;
 };
