@@ -11,7 +11,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
@@ -624,18 +627,26 @@ QImage SalesStatsWindow::chartImage(int tab, int width, int height) const
     const Page &p = *m_pages.at(size_t(tab));
     if (!p.makeChart)
         return {};
-    // A view of its own at a fixed size, so the picture does not depend on the window's size.
-    QChartView view(p.makeChart());
-    view.setRenderHint(QPainter::Antialiasing);
-    view.resize(width, height);
+    // A chart of its own on a scene of a fixed size, so the picture does not depend on the
+    // window's size or on whether the tab was ever shown.
+    QGraphicsScene scene;
+    QChart *chart = p.makeChart();
+    scene.addItem(chart);
+    const QRectF area(0, 0, width, height);
+    chart->setGeometry(area);
+    // The chart lays out its axes and series on posted requests: done now, before drawing.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (chart->layout())
+            chart->layout()->activate();
+    }
     QImage image(width * 2, height * 2, QImage::Format_RGB32);
     image.setDevicePixelRatio(2);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    view.render(&painter);
+    scene.render(&painter, area, area);
     painter.end();
-    delete view.chart();
     return image;
 }
 

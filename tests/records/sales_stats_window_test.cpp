@@ -107,6 +107,17 @@ TEST_F(SalesStatsWindowTest, ChartGoesToPictureToPdfAndToThePagePrinter)
     ASSERT_TRUE(w.exportPng(png));
     const QImage picture(png);
     EXPECT_EQ(picture.size(), QSize(2000, 1120));
+    // The bars are drawn: the sales colour of this year and the paler one of the year before.
+    int thisYear = 0;
+    int yearBefore = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QRgb c = picture.pixel(x, y) & 0xffffff;
+            thisYear += c == 0x2b78c2;
+            yearBefore += c == 0xa9c4e0;
+        }
+    EXPECT_GT(thisYear, 1000);
+    EXPECT_GT(yearBefore, 1000);
 
     const QString pdf = home() + QStringLiteral("/chart.pdf");
     ASSERT_TRUE(w.exportPdf(pdf));
