@@ -93,8 +93,11 @@ struct Range
 };
 
 // Sales as bars (this period and the one a year before), gross profit as lines over them.
+// `nowCount` and `beforeCount`: how many of the points each year has (a February of 28 days
+// beside one of 29), so a profit line does not fall to a day that does not exist.
 QChart *periodChart(const QString &title, const QStringList &labels, const QString &now,
-                    const QString &before, const std::vector<PeriodPoint> &points)
+                    const QString &before, const std::vector<PeriodPoint> &points, int nowCount,
+                    int beforeCount)
 {
     QChart *chart = newChart(title);
     auto *bars = new QBarSeries;
@@ -113,8 +116,10 @@ QChart *periodChart(const QString &title, const QStringList &labels, const QStri
         const PeriodPoint &p = points[i];
         *current << drawn(p.current.sales);
         *earlier << drawn(p.yearBefore.sales);
-        profit->append(qreal(i), drawn(p.current.profit()));
-        profitBefore->append(qreal(i), drawn(p.yearBefore.profit()));
+        if (int(i) < nowCount)
+            profit->append(qreal(i), drawn(p.current.profit()));
+        if (int(i) < beforeCount)
+            profitBefore->append(qreal(i), drawn(p.yearBefore.profit()));
         for (Money m : {p.current.sales, p.yearBefore.sales, p.current.profit(),
                         p.yearBefore.profit()})
             r.add(drawn(m));
@@ -545,8 +550,10 @@ void SalesStatsWindow::load(int tab)
             addPeriodTotal(rows, points, stats.totals(now), stats.totals(before));
             const QString a = u8("%1年").arg(year);
             const QString b = u8("%1年").arg(year - 1);
-            fill(tab, [title, labels, a, b, points] {
-                     return periodChart(title, labels, a, b, points);
+            const int nowCount = days ? QDate(year, month, 1).daysInMonth() : 12;
+            const int beforeCount = days ? QDate(year - 1, month, 1).daysInMonth() : 12;
+            fill(tab, [title, labels, a, b, points, nowCount, beforeCount] {
+                     return periodChart(title, labels, a, b, points, nowCount, beforeCount);
                  },
                  periodHeaders(days ? u8("日") : u8("月"), year), rows);
             break;

@@ -75,7 +75,14 @@ TEST_F(SalesStatsWindowTest, EachChartHasItsTableOfTheFigures)
     EXPECT_EQ(bars->barSets().size(), 2);
     EXPECT_EQ(bars->barSets()[0]->count(), 29);
     EXPECT_DOUBLE_EQ(bars->barSets()[0]->at(28), 22.38);
-    EXPECT_NE(qobject_cast<QLineSeries *>(chart->series()[1]), nullptr);
+    // The profit lines: 29 days of 2024, 28 of 2023 (no point for a day that did not exist).
+    const auto *profit = qobject_cast<QLineSeries *>(chart->series()[1]);
+    const auto *profitBefore = qobject_cast<QLineSeries *>(chart->series()[2]);
+    ASSERT_NE(profit, nullptr);
+    ASSERT_NE(profitBefore, nullptr);
+    EXPECT_EQ(profit->count(), 29);
+    EXPECT_DOUBLE_EQ(profit->at(28).y(), 11.08);
+    EXPECT_EQ(profitBefore->count(), 28);
     EXPECT_EQ(w.chartTitle(SalesStatsWindow::Days), QStringLiteral("按日 2024年2月"));
 
     // The rankings over the whole year; categories as a pie.
