@@ -669,8 +669,9 @@ void SalesStatsWindow::layOut(TMWPrintObject &p, int tab) const
     y = p.WriteLineRight(y + 0.02, u8("打印日期：") +
                                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const double width = right - left;
-    const double height = width * 560.0 / 1000.0;
-    p.PrintGraphic(left, y + 0.05, width, height, chartImage(tab));
+    // Drawn narrower than the picture export, so its labels print at a readable size.
+    const double height = width * 426.0 / 760.0;
+    p.PrintGraphic(left, y + 0.05, width, height, chartImage(tab, 760, 426));
     y += height + 0.2;
 
     const int columns = int(page.headers.size());
