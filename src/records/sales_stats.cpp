@@ -90,8 +90,8 @@ std::vector<std::pair<QString, SalesFigures>> SalesStats::grouped(const StatsPer
 {
     std::map<QString, Units> sums;
     // The day totals hold every day's bills: a year is a few hundred rows of its key.
-    const SqlCondition days = periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month,
-                                              p.day, false);
+    const SqlCondition days =
+        periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month, p.day, false);
     const int keyLength = byMonth ? 7 : 10;
     if (tableExists(m_db, schema::kSaleDayTotals)) {
         for (const QVariantList &r :
@@ -132,8 +132,8 @@ SalesFigures SalesStats::totals(const StatsPeriod &p) const
 {
     // Summed before rounding: the period's figure is its exact sum rounded once.
     Units u;
-    const SqlCondition days = periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month,
-                                              p.day, false);
+    const SqlCondition days =
+        periodCondition(QStringLiteral("saleDay"), p.kind, p.year, p.month, p.day, false);
     if (tableExists(m_db, schema::kSaleDayTotals)) {
         const auto rows = m_db.rows(QStringLiteral("select coalesce(sum(billCount),0), "
                                                    "coalesce(sum(billReceived),0), "
@@ -148,11 +148,11 @@ SalesFigures SalesStats::totals(const StatsPeriod &p) const
     }
     if (tableExists(m_db, QStringLiteral("Tuidan"))) {
         const SqlCondition c = period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
-        const auto rows = m_db.rows(QStringLiteral("select count(*), coalesce(sum(%1),0), "
-                                                   "coalesce(sum(%2),0) from Tuidan where %3")
-                                        .arg(units(QStringLiteral("tuifei")),
-                                             units(QStringLiteral("sabenjian")), c.sql),
-                                    c.params);
+        const auto rows = m_db.rows(
+            QStringLiteral("select count(*), coalesce(sum(%1),0), "
+                           "coalesce(sum(%2),0) from Tuidan where %3")
+                .arg(units(QStringLiteral("tuifei")), units(QStringLiteral("sabenjian")), c.sql),
+            c.params);
         if (!rows.empty()) {
             u.returns = rows[0].value(0).toLongLong();
             u.sales -= rows[0].value(1).toLongLong();
@@ -174,8 +174,8 @@ DayComparison SalesStats::today(const QDate &day) const
 
 std::vector<PeriodPoint> SalesStats::daysOfMonth(int year, int month) const
 {
-    const int days = std::max(QDate(year, month, 1).daysInMonth(),
-                              QDate(year - 1, month, 1).daysInMonth());
+    const int days =
+        std::max(QDate(year, month, 1).daysInMonth(), QDate(year - 1, month, 1).daysInMonth());
     std::vector<PeriodPoint> out(static_cast<size_t>(days));
     for (int d = 0; d < days; ++d)
         out[size_t(d)].number = d + 1;
@@ -384,8 +384,8 @@ std::vector<GroupFigures> SalesStats::employees(const StatsPeriod &p) const
     for (const QVariantList &r :
          m_db.rows(QStringLiteral("select trim(coalesce(wanlin,'')), count(*), sum(%1), sum(%2) "
                                   "from Outdan where %3 group by 1")
-                       .arg(units(QStringLiteral("sidanjain")),
-                            units(QStringLiteral("sabenjian")), bills.sql),
+                       .arg(units(QStringLiteral("sidanjain")), units(QStringLiteral("sabenjian")),
+                            bills.sql),
                    bills.params)) {
         Units &u = sums[r.value(0).toString()];
         u.bills += r.value(1).toLongLong();
@@ -396,13 +396,13 @@ std::vector<GroupFigures> SalesStats::employees(const StatsPeriod &p) const
         // A return counts against the seller of the bill it takes back from.
         const SqlCondition back =
             period(QStringLiteral("Tuidan"), QStringLiteral("d.cExOutdate"), p);
-        for (const QVariantList &r : m_db.rows(
-                 QStringLiteral("select trim(coalesce((select o.wanlin from Outdan o where "
-                                "o.outDanHo=d.outDanHo limit 1),'')), count(*), sum(%1), "
-                                "sum(%2) from Tuidan d where %3 group by 1")
-                     .arg(units(QStringLiteral("d.tuifei")), units(QStringLiteral("d.sabenjian")),
-                          back.sql),
-                 back.params)) {
+        for (const QVariantList &r :
+             m_db.rows(QStringLiteral("select trim(coalesce((select o.wanlin from Outdan o where "
+                                      "o.outDanHo=d.outDanHo limit 1),'')), count(*), sum(%1), "
+                                      "sum(%2) from Tuidan d where %3 group by 1")
+                           .arg(units(QStringLiteral("d.tuifei")),
+                                units(QStringLiteral("d.sabenjian")), back.sql),
+                       back.params)) {
             Units &u = sums[r.value(0).toString()];
             u.returns += r.value(1).toLongLong();
             u.sales -= r.value(2).toLongLong();
@@ -438,8 +438,8 @@ std::vector<GroupFigures> SalesStats::hours(const StatsPeriod &p) const
     for (const QVariantList &r :
          m_db.rows(QStringLiteral("select strftime('%H', cExOutdate), count(*), sum(%1), sum(%2) "
                                   "from Outdan where %3 group by 1")
-                       .arg(units(QStringLiteral("sidanjain")),
-                            units(QStringLiteral("sabenjian")), bills.sql),
+                       .arg(units(QStringLiteral("sidanjain")), units(QStringLiteral("sabenjian")),
+                            bills.sql),
                    bills.params)) {
         const int h = hourOf(r.value(0));
         if (h < 0)
@@ -449,13 +449,12 @@ std::vector<GroupFigures> SalesStats::hours(const StatsPeriod &p) const
         sums[size_t(h)].cost += r.value(3).toLongLong();
     }
     if (tableExists(m_db, QStringLiteral("Tuidan"))) {
-        const SqlCondition back =
-            period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
+        const SqlCondition back = period(QStringLiteral("Tuidan"), QStringLiteral("cExOutdate"), p);
         for (const QVariantList &r :
              m_db.rows(QStringLiteral("select strftime('%H', cExOutdate), count(*), sum(%1), "
                                       "sum(%2) from Tuidan where %3 group by 1")
-                           .arg(units(QStringLiteral("tuifei")),
-                                units(QStringLiteral("sabenjian")), back.sql),
+                           .arg(units(QStringLiteral("tuifei")), units(QStringLiteral("sabenjian")),
+                                back.sql),
                        back.params)) {
             const int h = hourOf(r.value(0));
             if (h < 0)
@@ -488,7 +487,8 @@ QString shareText(Money part, Money whole)
     const qint64 d = whole.fen();
     const qint64 q = (n >= 0 ? n + d / 2 : n - d / 2) / d;
     const qint64 whole10 = q < 0 ? -q : q;
-    return QStringLiteral("%1%2.%3%").arg(q < 0 ? QStringLiteral("-") : QString())
+    return QStringLiteral("%1%2.%3%")
+        .arg(q < 0 ? QStringLiteral("-") : QString())
         .arg(whole10 / 10)
         .arg(whole10 % 10);
 }

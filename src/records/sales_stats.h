@@ -19,7 +19,10 @@ struct StatsPeriod
     int month = 1;
     int day = 1;
 
-    static StatsPeriod ofDay(const QDate &d) { return {PeriodKind::Day, d.year(), d.month(), d.day()}; }
+    static StatsPeriod ofDay(const QDate &d)
+    {
+        return {PeriodKind::Day, d.year(), d.month(), d.day()};
+    }
     static StatsPeriod ofMonth(int y, int m) { return {PeriodKind::Month, y, m, 1}; }
     static StatsPeriod ofYear(int y) { return {PeriodKind::Year, y, 1, 1}; }
     // "2024年2月29日", "2024年2月", "2024年".
@@ -116,8 +119,7 @@ private:
     // Figures per day ("2024-02-29") or month ("2024-02") of a period, bills and returns.
     std::vector<std::pair<QString, SalesFigures>> grouped(const StatsPeriod &period,
                                                           bool byMonth) const;
-    SqlCondition period(const QString &table, const QString &column,
-                        const StatsPeriod &p) const;
+    SqlCondition period(const QString &table, const QString &column, const StatsPeriod &p) const;
     // " indexed by" the sold lines' index with their figures, when the file has it.
     QString linesIndex() const;
 

@@ -120,8 +120,8 @@ QChart *periodChart(const QString &title, const QStringList &labels, const QStri
             profit->append(qreal(i), drawn(p.current.profit()));
         if (int(i) < beforeCount)
             profitBefore->append(qreal(i), drawn(p.yearBefore.profit()));
-        for (Money m : {p.current.sales, p.yearBefore.sales, p.current.profit(),
-                        p.yearBefore.profit()})
+        for (Money m :
+             {p.current.sales, p.yearBefore.sales, p.current.profit(), p.yearBefore.profit()})
             r.add(drawn(m));
     }
     bars->append(current);
@@ -143,8 +143,7 @@ QChart *periodChart(const QString &title, const QStringList &labels, const QStri
 }
 
 // Groups as bars of sales and gross profit, one category per group.
-QChart *groupChart(const QString &title, const std::vector<GroupFigures> &groups,
-                   bool profitAsLine)
+QChart *groupChart(const QString &title, const std::vector<GroupFigures> &groups, bool profitAsLine)
 {
     QChart *chart = newChart(title);
     auto *bars = new QBarSeries;
@@ -208,7 +207,8 @@ QChart *rankingChart(const QString &title, const std::vector<ProductFigures> &ro
                                                : drawn(it->profit());
         *set << v;
         r.add(v);
-        labels << QStringLiteral("%1 %2").arg(rows.size() - size_t(it - rows.rbegin())).arg(it->name);
+        labels
+            << QStringLiteral("%1 %2").arg(rows.size() - size_t(it - rows.rbegin())).arg(it->name);
     }
     series->append(set);
     series->setBarWidth(0.7);
@@ -237,9 +237,8 @@ QChart *shareChart(const QString &title, const std::vector<GroupFigures> &groups
     for (const GroupFigures &g : groups) {
         if (g.sales.fen() <= 0)
             continue; // a slice cannot be less than nothing; the table still lists it
-        QPieSlice *slice =
-            pie->append(QStringLiteral("%1 %2").arg(g.name, shareText(g.sales, whole)),
-                        drawn(g.sales));
+        QPieSlice *slice = pie->append(
+            QStringLiteral("%1 %2").arg(g.name, shareText(g.sales, whole)), drawn(g.sales));
         slice->setLabelVisible(true);
     }
     pie->setPieSize(0.62);
@@ -253,8 +252,7 @@ QChart *todayChart(const QString &title, const DayComparison &d)
     QChart *chart = newChart(title);
     auto *bars = new QBarSeries;
     auto *now = new QBarSet(u8("今日 ") + d.day.toString(QStringLiteral("M月d日")));
-    auto *before =
-        new QBarSet(u8("上周同日 ") + d.weekBefore.toString(QStringLiteral("M月d日")));
+    auto *before = new QBarSet(u8("上周同日 ") + d.weekBefore.toString(QStringLiteral("M月d日")));
     now->setColor(kSalesColour);
     before->setColor(kEarlierColour);
     Range r;
@@ -298,12 +296,8 @@ QStringList periodRow(const QString &label, const PeriodPoint &p)
 
 QStringList periodHeaders(const QString &unit, int year)
 {
-    return {unit,
-            u8("%1年销售额").arg(year),
-            u8("%1年毛利").arg(year),
-            u8("单数"),
-            u8("%1年销售额").arg(year - 1),
-            u8("%1年毛利").arg(year - 1),
+    return {unit,       u8("%1年销售额").arg(year),     u8("%1年毛利").arg(year),
+            u8("单数"), u8("%1年销售额").arg(year - 1), u8("%1年毛利").arg(year - 1),
             u8("单数")};
 }
 
@@ -376,9 +370,9 @@ void SalesStatsWindow::build()
     }
 
     tabs = new QTabWidget(this);
-    const QStringList captions = {u8("今日"),     u8("按日"),     u8("按月"),
+    const QStringList captions = {u8("今日"),     u8("按日"),       u8("按月"),
                                   u8("数量前20"), u8("销售额前20"), u8("毛利前20"),
-                                  u8("分类占比"), u8("员工销售"), u8("时段")};
+                                  u8("分类占比"), u8("员工销售"),   u8("时段")};
     for (const QString &caption : captions) {
         auto *page = new Page;
         page->title = caption;
@@ -523,11 +517,11 @@ void SalesStatsWindow::load(int tab)
                 {u8("退货笔数"), QString::number(a.returns), QString::number(b.returns),
                  QString::number(a.returns - b.returns)},
             };
-            fill(tab, [title, d] { return todayChart(title, d); },
-                 {u8("项目"), u8("今日 ") + d.day.toString(QStringLiteral("yyyy-MM-dd")),
-                  u8("上周同日 ") + d.weekBefore.toString(QStringLiteral("yyyy-MM-dd")),
-                  u8("增减")},
-                 rows);
+            fill(
+                tab, [title, d] { return todayChart(title, d); },
+                {u8("项目"), u8("今日 ") + d.day.toString(QStringLiteral("yyyy-MM-dd")),
+                 u8("上周同日 ") + d.weekBefore.toString(QStringLiteral("yyyy-MM-dd")), u8("增减")},
+                rows);
             break;
         }
         case Days:
@@ -539,9 +533,8 @@ void SalesStatsWindow::load(int tab)
             std::vector<QStringList> rows;
             for (const PeriodPoint &p : points) {
                 labels << QString::number(p.number);
-                rows.push_back(periodRow(days ? u8("%1日").arg(p.number)
-                                              : u8("%1月").arg(p.number),
-                                         p));
+                rows.push_back(
+                    periodRow(days ? u8("%1日").arg(p.number) : u8("%1月").arg(p.number), p));
             }
             const StatsPeriod now =
                 days ? StatsPeriod::ofMonth(year, month) : StatsPeriod::ofYear(year);
@@ -552,10 +545,12 @@ void SalesStatsWindow::load(int tab)
             const QString b = u8("%1年").arg(year - 1);
             const int nowCount = days ? QDate(year, month, 1).daysInMonth() : 12;
             const int beforeCount = days ? QDate(year - 1, month, 1).daysInMonth() : 12;
-            fill(tab, [title, labels, a, b, points, nowCount, beforeCount] {
-                     return periodChart(title, labels, a, b, points, nowCount, beforeCount);
-                 },
-                 periodHeaders(days ? u8("日") : u8("月"), year), rows);
+            fill(
+                tab,
+                [title, labels, a, b, points, nowCount, beforeCount] {
+                    return periodChart(title, labels, a, b, points, nowCount, beforeCount);
+                },
+                periodHeaders(days ? u8("日") : u8("月"), year), rows);
             break;
         }
         case TopQuantity:
@@ -566,8 +561,8 @@ void SalesStatsWindow::load(int tab)
                                                  : RankBy::Profit;
             // The three rankings share one reading of the period's lines.
             if (!m_products) {
-                m_products = std::make_shared<std::vector<ProductFigures>>(
-                    stats.products(rankingPeriod()));
+                m_products =
+                    std::make_shared<std::vector<ProductFigures>>(stats.products(rankingPeriod()));
             }
             std::vector<ProductFigures> best = SalesStats::best(*m_products, by);
             stats.nameProducts(best);
@@ -576,10 +571,10 @@ void SalesStatsWindow::load(int tab)
                 rows.push_back({QString::number(i + 1), best[i].code, best[i].name,
                                 QString::number(best[i].quantity), money(best[i].sales),
                                 money(best[i].profit())});
-            fill(tab, [title, best, by] { return rankingChart(title, best, by); },
-                 {u8("名次"), u8("商品编号"), u8("商品名称"), u8("数量"), u8("销售额"),
-                  u8("毛利")},
-                 rows);
+            fill(
+                tab, [title, best, by] { return rankingChart(title, best, by); },
+                {u8("名次"), u8("商品编号"), u8("商品名称"), u8("数量"), u8("销售额"), u8("毛利")},
+                rows);
             break;
         }
         case Categories: {
@@ -600,8 +595,9 @@ void SalesStatsWindow::load(int tab)
             rows.push_back({u8("合计"), QString::number(quantity), money(whole),
                             whole.fen() > 0 ? QStringLiteral("100.0%") : QStringLiteral("-"),
                             money(profit)});
-            fill(tab, [title, groups, whole] { return shareChart(title, groups, whole); },
-                 {u8("分类"), u8("数量"), u8("销售额"), u8("占比"), u8("毛利")}, rows);
+            fill(
+                tab, [title, groups, whole] { return shareChart(title, groups, whole); },
+                {u8("分类"), u8("数量"), u8("销售额"), u8("占比"), u8("毛利")}, rows);
             break;
         }
         case Employees:
@@ -611,13 +607,14 @@ void SalesStatsWindow::load(int tab)
                 hours ? stats.hours(rankingPeriod()) : stats.employees(rankingPeriod());
             std::vector<QStringList> rows;
             for (const GroupFigures &g : groups)
-                rows.push_back({g.name, QString::number(g.bills), money(g.sales),
-                                money(g.profit())});
+                rows.push_back(
+                    {g.name, QString::number(g.bills), money(g.sales), money(g.profit())});
             const SalesFigures all = stats.totals(rankingPeriod());
-            rows.push_back({u8("合计"), QString::number(all.bills), money(all.sales),
-                            money(all.profit())});
-            fill(tab, [title, groups, hours] { return groupChart(title, groups, hours); },
-                 {hours ? u8("时段") : u8("员工"), u8("单数"), u8("销售额"), u8("毛利")}, rows);
+            rows.push_back(
+                {u8("合计"), QString::number(all.bills), money(all.sales), money(all.profit())});
+            fill(
+                tab, [title, groups, hours] { return groupChart(title, groups, hours); },
+                {hours ? u8("时段") : u8("员工"), u8("单数"), u8("销售额"), u8("毛利")}, rows);
             break;
         }
         default:
@@ -667,7 +664,7 @@ void SalesStatsWindow::layOut(TMWPrintObject &p, int tab) const
     double y = p.WriteLineCenter(0.45, u8("销售统计：") + chartTitle(tab));
     p.SetFontInfo(u8("宋体"), 9);
     y = p.WriteLineRight(y + 0.02, u8("打印日期：") +
-                                     QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const double width = right - left;
     // Drawn narrower than the picture export, so its labels print at a readable size.
     const double height = width * 426.0 / 760.0;
@@ -684,10 +681,9 @@ void SalesStatsWindow::layOut(TMWPrintObject &p, int tab) const
         for (int c = 0; c < columns && c < cells.size(); ++c) {
             const double x = left + c * columnWidth;
             // Figures end at their column's right edge, names start at its left.
-            const bool figure = c > 0 && page.headers[c] != u8("商品名称") &&
-                                page.headers[c] != u8("商品编号");
-            const double at =
-                figure ? x + columnWidth - 0.06 - p.GetTextWidth(cells[c]) : x + 0.04;
+            const bool figure =
+                c > 0 && page.headers[c] != u8("商品名称") && page.headers[c] != u8("商品编号");
+            const double at = figure ? x + columnWidth - 0.06 - p.GetTextWidth(cells[c]) : x + 0.04;
             below = std::max(below, p.WriteLine(at, y, cells[c]));
         }
         y = below;

@@ -30,7 +30,17 @@ class SalesStatsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum Tab { Today, Days, Months, TopQuantity, TopSales, TopProfit, Categories, Employees, Hours };
+    enum Tab {
+        Today,
+        Days,
+        Months,
+        TopQuantity,
+        TopSales,
+        TopProfit,
+        Categories,
+        Employees,
+        Hours
+    };
 
     // `today` is the day 今日 shows and the year and month the window opens on.
     explicit SalesStatsWindow(AppContext &ctx, QWidget *parent = nullptr,

@@ -55,8 +55,7 @@ TEST_F(SalesStatsWindowTest, EachChartHasItsTableOfTheFigures)
     EXPECT_EQ(row(today, 0).join(QLatin1Char('|')), QStringLiteral("销售额|22.03|19.98|+2.05"));
     EXPECT_EQ(row(today, 1).join(QLatin1Char('|')), QStringLiteral("毛利|10.93|9.98|+0.95"));
     EXPECT_EQ(row(today, 2).join(QLatin1Char('|')), QStringLiteral("单数|2|1|1"));
-    EXPECT_EQ(row(today, 3).join(QLatin1Char('|')),
-              QStringLiteral("平均每单|11.02|19.98|-8.96"));
+    EXPECT_EQ(row(today, 3).join(QLatin1Char('|')), QStringLiteral("平均每单|11.02|19.98|-8.96"));
     EXPECT_EQ(w.chartView(SalesStatsWindow::Today)->chart()->series().size(), 1);
 
     // 按日 of the leap month: bars of both years and their profit lines, a total row.
@@ -138,8 +137,9 @@ TEST_F(SalesStatsWindowTest, ChartGoesToPictureToPdfAndToThePagePrinter)
     EXPECT_TRUE(texts.contains(QStringLiteral("销售统计：按月 2024年")));
     for (const char *cell : {"2024年销售额", "2月", "22.38", "42.01", "64.39", "4.69", "合计"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(cell))) << cell;
-    const auto pictureOp = std::find_if(doc.pages[0].ops.begin(), doc.pages[0].ops.end(),
-                                         [](const PrintOp &op) { return op.kind == PrintOp::Picture; });
+    const auto pictureOp =
+        std::find_if(doc.pages[0].ops.begin(), doc.pages[0].ops.end(),
+                     [](const PrintOp &op) { return op.kind == PrintOp::Picture; });
     ASSERT_NE(pictureOp, doc.pages[0].ops.end());
     EXPECT_FALSE(pictureOp->image.isNull());
 
