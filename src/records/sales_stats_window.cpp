@@ -132,6 +132,7 @@ QChart *periodChart(const QString &title, const QStringList &labels, const QStri
     chart->addSeries(profitBefore);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
+    x->setTruncateLabels(false); // "29" stays "29" on a narrow print, not "…"
     auto *y = valueAxis(r.low, r.high);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -179,6 +180,7 @@ QChart *groupChart(const QString &title, const std::vector<GroupFigures> &groups
         delete line;
     auto *x = new QBarCategoryAxis;
     x->append(labels);
+    x->setTruncateLabels(false); // an hour or a name whole, not "…"
     auto *y = valueAxis(r.low, r.high);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -667,8 +669,8 @@ void SalesStatsWindow::layOut(TMWPrintObject &p, int tab) const
                                        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const double width = right - left;
     // Drawn narrower than the picture export, so its labels print at a readable size.
-    const double height = width * 426.0 / 760.0;
-    p.PrintGraphic(left, y + 0.05, width, height, chartImage(tab, 760, 426));
+    const double height = width * 470.0 / 840.0;
+    p.PrintGraphic(left, y + 0.05, width, height, chartImage(tab, 840, 470));
     y += height + 0.2;
 
     const int columns = int(page.headers.size());
