@@ -624,7 +624,7 @@ void SalesStatsWindow::load(int tab)
         }
     } catch (const DbError &e) {
         m_pages[size_t(tab)]->stale = true;
-        msg::error(this, msg::kError + e.message());
+        msg::error(this, e.message());
     }
 }
 
