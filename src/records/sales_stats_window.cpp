@@ -218,7 +218,7 @@ QChart *rankingChart(const QString &title, const std::vector<ProductFigures> &ro
     auto *y = new QBarCategoryAxis;
     y->append(labels);
     QFont small = y->labelsFont();
-    small.setPointSize(8);
+    small.setPointSize(7);
     y->setLabelsFont(small);
     // Names take the room they need beside the bars instead of shrinking to "…".
     y->setTruncateLabels(false);
