@@ -24,9 +24,12 @@ const char *const kWords[] = {
     "剪刀",   "胶水", "订书机", "文件夹", "笔记本", "计算器", "台灯", "插头", "灯泡", "螺丝刀",
 };
 
+// Made when missing: the run's copy is a temporary folder inside it, made before any shop.
 QString cacheRoot()
 {
-    return QStringLiteral(PYT_BENCH_DATA_DIR);
+    const QString root = QStringLiteral(PYT_BENCH_DATA_DIR);
+    QDir().mkpath(root);
+    return root;
 }
 
 QString cachedHome(const ShopSize &size)

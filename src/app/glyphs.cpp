@@ -216,6 +216,15 @@ const std::map<QString, Draw> &drawings()
              p.drawLine(QPointF(9, 14), QPointF(15, 14));
              p.drawRect(QRectF(6, 3, 12, 7));
          }},
+        {QStringLiteral("销售统计"),
+         [](QPainter &p) {
+             p.drawLine(QPointF(3, 21), QPointF(21, 21));
+             p.drawRect(QRectF(5, 13, 3, 8));
+             p.drawRect(QRectF(10.5, 9, 3, 12));
+             p.drawRect(QRectF(16, 11, 3, 10));
+             p.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(9, 5), QPointF(14, 7),
+                                       QPointF(20, 3)}));
+         }},
     };
     return map;
 }

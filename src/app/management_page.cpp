@@ -26,7 +26,8 @@ const QStringList &ManagementPage::captions()
         QStringLiteral("商品分类"),     QStringLiteral("会员或客户管理"),
         QStringLiteral("支出管理"),     QStringLiteral("电脑配置单"),
         QStringLiteral("员工工作"),     QStringLiteral("设置系统"),
-        QStringLiteral("本店标签"),     QStringLiteral("交班结算")};
+        QStringLiteral("本店标签"),     QStringLiteral("交班结算"),
+        QStringLiteral("销售统计")};
     return list;
 }
 

@@ -20,6 +20,10 @@ const PageIndex kPageIndexes[] = {
     // purchase page sums over a period.
     {"Sainbin_cinputdate", "Sainbin", "cinputdate, ID, chensu, cinpujian, cinputsu, zhoncinpu"},
     // Type and date, with the bill and amounts the ledger's trees and footers read.
+    // The sold lines of a period with the code, category and figures the sales charts sum, so
+    // a year of lines is read from the index alone.
+    {"OutSainbin_dateFigures", "OutSainbin",
+     "cExOutdate, cbiho, bianma, chensu, danjain, sabenjian"},
     {"saozizhongtable_sztypeDate", "saozizhongtable",
      "sztype, cExOutdate, jioutDanHo, saorufei, zizufei"},
     // Each product code's stock and lower limit over its batches, for the restocking list.

@@ -9,8 +9,9 @@ class Database;
 
 namespace schema {
 
-// Indexes the stock-in, category and ledger pages need on a big shop: the category code, the
-// stock-in time and the ledger's type and date. Extra indexes change nothing an older program
+// Indexes the stock-in, category and ledger pages and the sales charts need on a big shop: the
+// category code, the stock-in time, the sold lines' time with their figures and the ledger's
+// type and date. Extra indexes change nothing an older program
 // reads; an index on a table or column the file lacks is skipped.
 void createPageIndexes(Database &db);
 

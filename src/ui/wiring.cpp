@@ -17,6 +17,7 @@
 #include "records/credit_page.h"
 #include "records/price_list_page.h"
 #include "records/sale_bill_page.h"
+#include "records/sales_stats_window.h"
 #include "stock/category_window.h"
 #include "stock/inventory_page.h"
 #include "stock/order_page.h"
@@ -100,6 +101,7 @@ void wireAll(Registry &registry)
         if (!w.madeOrders().isEmpty() && c.showOrder)
             c.showOrder(w.madeOrders().first());
     });
+    registry.addTool("销售统计", [](AppContext &c, QWidget *p) { SalesStatsWindow(c, p).exec(); });
 }
 
 } // namespace pyt

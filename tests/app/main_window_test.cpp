@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, RestockButtonOpensItsWindowAndThenTheOrderItMade)
 
 TEST_F(MainWindowTest, ManagementButtonsWithoutAWindowAreDisabled)
 {
-    ASSERT_EQ(ManagementPage::captions().size(), 14);
+    ASSERT_EQ(ManagementPage::captions().size(), 15);
     const auto *page = window->findChild<ManagementPage *>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->button(QStringLiteral("员工信息"))->isEnabled());

@@ -227,7 +227,8 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
         {"OutSainbin",
          {"OutSainbin_IDX1(cName)", "OutSainbin_IDX2(cbiho)", "OutSainbin_barcode(barcode)",
           "OutSainbin_catypeid(catypeid)", "OutSainbin_catypepaid(catypeid,catypepaid)",
-          "OutSainbin_cExOutdate(cExOutdate)", "OutSainbin_outDanHo(outDanHo)"}},
+          "OutSainbin_cExOutdate(cExOutdate)", "OutSainbin_outDanHo(outDanHo)",
+          "OutSainbin_dateFigures(cExOutdate,cbiho,bianma,chensu,danjain,sabenjian)"}},
         {"Outdan", {"Outdan_IDX1(outDanHo)", "Outdan_cExOutdate(cExOutdate)"}},
         {"saozizhongtable",
          {"saozizhongtable_IDX1(outDanHo)", "saozizhongtable_IDX2(jioutDanHo)",
@@ -264,7 +265,7 @@ TEST_F(SchemaTest, IndexesWithNamesAndColumns)
     }
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from sqlite_master where type='index' and sql is not null")),
-              55);
+              56);
 }
 
 struct CountCase
