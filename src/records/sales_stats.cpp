@@ -38,6 +38,26 @@ QString units(const QString &column)
     return schema::totalUnits(column);
 }
 
+// One group's figures as the charts show them, rounded to the fen once.
+GroupFigures groupFigures(const QString &key, const QString &name, const Units &u)
+{
+    GroupFigures g;
+    g.key = key;
+    g.name = name;
+    g.bills = u.bills;
+    g.quantity = u.quantity;
+    const SalesFigures f = u.figures();
+    g.sales = f.sales;
+    g.cost = f.cost;
+    return g;
+}
+
+void sortBySales(std::vector<GroupFigures> &groups)
+{
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const GroupFigures &a, const GroupFigures &b) { return a.sales > b.sales; });
+}
+
 bool tableExists(Database &db, const QString &table)
 {
     return db.columnExists(table, QStringLiteral("*"));
@@ -361,19 +381,9 @@ std::vector<GroupFigures> SalesStats::categories(const StatsPeriod &p) const
             add(taken.text(0), -1, taken.integer(1), taken.integer(2), taken.integer(3));
     }
     std::vector<GroupFigures> out;
-    for (const auto &[key, u] : sums) {
-        GroupFigures g;
-        g.key = key;
-        g.name = key.isEmpty() ? u8("未分类") : names[key];
-        g.quantity = u.quantity;
-        const SalesFigures f = u.figures();
-        g.sales = f.sales;
-        g.cost = f.cost;
-        out.push_back(g);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const GroupFigures &a, const GroupFigures &b) {
-        return a.sales > b.sales;
-    });
+    for (const auto &[key, u] : sums)
+        out.push_back(groupFigures(key, key.isEmpty() ? u8("未分类") : names[key], u));
+    sortBySales(out);
     return out;
 }
 
@@ -410,19 +420,9 @@ std::vector<GroupFigures> SalesStats::employees(const StatsPeriod &p) const
         }
     }
     std::vector<GroupFigures> out;
-    for (const auto &[key, u] : sums) {
-        GroupFigures g;
-        g.key = key;
-        g.name = key.isEmpty() ? QStringLiteral("-") : key;
-        g.bills = u.bills;
-        const SalesFigures f = u.figures();
-        g.sales = f.sales;
-        g.cost = f.cost;
-        out.push_back(g);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const GroupFigures &a, const GroupFigures &b) {
-        return a.sales > b.sales;
-    });
+    for (const auto &[key, u] : sums)
+        out.push_back(groupFigures(key, key.isEmpty() ? QStringLiteral("-") : key, u));
+    sortBySales(out);
     return out;
 }
 
@@ -465,16 +465,10 @@ std::vector<GroupFigures> SalesStats::hours(const StatsPeriod &p) const
         }
     }
     std::vector<GroupFigures> out;
-    for (int h = 0; h < 24; ++h) {
-        GroupFigures g;
-        g.key = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-        g.name = QStringLiteral("%1:00-%2:00").arg(h).arg(h + 1);
-        g.bills = sums[size_t(h)].bills;
-        const SalesFigures f = sums[size_t(h)].figures();
-        g.sales = f.sales;
-        g.cost = f.cost;
-        out.push_back(g);
-    }
+    for (int h = 0; h < 24; ++h)
+        out.push_back(groupFigures(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1:00-%2:00").arg(h).arg(h + 1),
+                                   sums[size_t(h)]));
     return out;
 }
 
