@@ -10,6 +10,7 @@
 #include "ui/data_grid.h"
 #include "ui/date_tree.h"
 #include "ui/msg.h"
+#include "ui/print_output.h"
 #include "ui/number_box.h"
 
 #include <QComboBox>
@@ -326,8 +327,7 @@ void TziauwanForm1::printLines()
     TablePrintRows rows;
     if (model && model->isActive())
         rows = {&model->database(), model->sql(), model->params()};
-    if (!TMWPrintObject::defaultSink()->deliver(layoutTable(job, rows), true, 70))
-        msg::info(this, QStringLiteral("您没有安装打印机！如何打印？"));
+    previewTable(this, job, rows);
 }
 
 bool TziauwanForm1::eventFilter(QObject *watched, QEvent *event)

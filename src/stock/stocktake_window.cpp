@@ -8,6 +8,7 @@
 #include "stock/stock_history_window.h"
 #include "stock/write_off_dialog.h"
 #include "ui/msg.h"
+#include "ui/print_output.h"
 #include "ui/number_box.h"
 
 #include <QButtonGroup>
@@ -496,12 +497,7 @@ void TpandianForm1::printSheet()
     job.headerBold = true;
     const BoundQuery q = logic(m_ctx).sheetQuery(*h);
     const TablePrintRows rows{&m_ctx.db(), q.sql, q.params};
-    try {
-        if (!TMWPrintObject::defaultSink()->deliver(layoutTable(job, rows), true, 70))
-            msg::info(this, QStringLiteral("您没有安装打印机！如何打印？"));
-    } catch (const DbError &e) {
-        msg::error(this, QStringLiteral("错误：") + e.message());
-    }
+    previewTable(this, job, rows);
 }
 
 void TpandianForm1::printReport()
@@ -521,12 +517,7 @@ void TpandianForm1::printReport()
     job.headerBold = true;
     const BoundQuery q = Stocktake::reportQuery(number);
     const TablePrintRows rows{&m_ctx.db(), q.sql, q.params};
-    try {
-        if (!TMWPrintObject::defaultSink()->deliver(layoutTable(job, rows), true, 70))
-            msg::info(this, QStringLiteral("您没有安装打印机！如何打印？"));
-    } catch (const DbError &e) {
-        msg::error(this, QStringLiteral("错误：") + e.message());
-    }
+    previewTable(this, job, rows);
 }
 
 void TpandianForm1::writeOff()

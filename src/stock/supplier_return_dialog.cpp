@@ -5,6 +5,7 @@
 #include "print/mwprint_object.h"
 #include "print/table_print.h"
 #include "ui/msg.h"
+#include "ui/print_output.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -150,12 +151,7 @@ void TtuigongForm1::printNote(AppContext &ctx, const SupplierReturns::Result &r,
                           .arg(r.total.toString());
     const BoundQuery q = SupplierReturns::noteQuery(r.number);
     const TablePrintRows rows{&ctx.db(), q.sql, q.params};
-    try {
-        if (!TMWPrintObject::defaultSink()->deliver(layoutTable(job, rows), true, 70))
-            msg::info(parent, QStringLiteral("您没有安装打印机！如何打印？"));
-    } catch (const DbError &e) {
-        msg::error(parent, QStringLiteral("错误：") + e.message());
-    }
+    previewTable(parent, job, rows);
 }
 
 } // namespace pyt

@@ -1,6 +1,8 @@
 #include "ui/print_output.h"
 
+#include "db/database.h"
 #include "print/print_preview.h"
+#include "print/table_print.h"
 #include "ui/msg.h"
 
 #include <QApplication>
@@ -164,6 +166,16 @@ bool GuiPrintSink::deliver(const PrintDocument &doc, bool preview, int startPerc
 void installGuiPrintSink()
 {
     TMWPrintObject::setDefaultSink(std::make_shared<GuiPrintSink>());
+}
+
+void previewTable(QWidget *parent, const TablePrintJob &job, const TablePrintRows &rows)
+{
+    try {
+        if (!TMWPrintObject::defaultSink()->deliver(layoutTable(job, rows), true, 70))
+            msg::info(parent, QStringLiteral("您没有安装打印机！如何打印？"));
+    } catch (const DbError &e) {
+        msg::error(parent, QStringLiteral("错误：") + e.message());
+    }
 }
 
 } // namespace pyt

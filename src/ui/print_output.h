@@ -31,6 +31,13 @@ private:
     bool m_cancelled = false;
 };
 
+struct TablePrintJob;
+struct TablePrintRows;
+
+// Lays a table out and shows it in the preview; "您没有安装打印机！如何打印？" without a printer,
+// "错误：" with the reason when its rows cannot be read.
+void previewTable(QWidget *parent, const TablePrintJob &job, const TablePrintRows &rows);
+
 // Makes the real printing the default for every TMWPrintObject (called once by main()).
 void installGuiPrintSink();
 
