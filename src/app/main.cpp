@@ -126,7 +126,8 @@ int main(int argc, char **argv)
     const DatabaseStart where = settleDatabaseChoice(dataModule);
     if (where == DatabaseStart::GiveUp)
         return 0;
-    if (where == DatabaseStart::Local && dataModule.start() != pyt::TDataModule1::StartState::Ready) {
+    if (where == DatabaseStart::Local &&
+        dataModule.start() != pyt::TDataModule1::StartState::Ready) {
         if (dataModule.upgradeCancelled()) {
             pyt::msg::info(nullptr, dataModule.startError());
             return 0;

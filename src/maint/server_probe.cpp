@@ -5,8 +5,50 @@
 #include <QByteArray>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace pyt {
+
+namespace {
+
+// A conninfo value: in single quotes, with quotes and backslashes escaped.
+QByteArray quoted(const QString &value)
+{
+    QByteArray out("'");
+    for (const char c : value.toUtf8()) {
+        if (c == '\\' || c == '\'')
+            out += '\\';
+        out += c;
+    }
+    return out + '\'';
+}
+
+} // namespace
+
+QByteArray serverConnectionString(const ServerAddress &server, int timeoutSeconds)
+{
+    // Every setting is spelled out: the shop's settings decide, not PG* variables.
+    // libpq takes no timeout under 2 seconds.
+    const std::pair<const char *, QString> values[] = {
+        {"host", server.host.trimmed()},
+        {"port", QString::number(server.port)},
+        {"dbname", server.database},
+        {"user", server.user},
+        {"password", server.password},
+        {"sslmode", QStringLiteral("prefer")},
+        {"connect_timeout", QString::number(std::max(2, timeoutSeconds))},
+        {"application_name", QStringLiteral("puyitong")},
+    };
+    QByteArray text;
+    for (const auto &[key, value] : values) {
+        if (!text.isEmpty())
+            text += ' ';
+        text += key;
+        text += '=';
+        text += quoted(value);
+    }
+    return text;
+}
 
 ProbeResult probeServer(const ServerAddress &server, int timeoutSeconds)
 {
@@ -15,21 +57,8 @@ ProbeResult probeServer(const ServerAddress &server, int timeoutSeconds)
         result.reason = QStringLiteral("没有填写服务器地址");
         return result;
     }
-    // Every value is given, so nothing is taken from PG* variables or a service file by surprise.
-    const QByteArray host = server.host.trimmed().toUtf8();
-    const QByteArray port = QByteArray::number(server.port);
-    const QByteArray database = server.database.toUtf8();
-    const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
-    // libpq takes no less than 2 seconds.
-    const QByteArray timeout = QByteArray::number(std::max(2, timeoutSeconds));
-    const char *keys[] = {"host",     "port",    "dbname",          "user",
-                          "password", "sslmode", "connect_timeout", "application_name",
-                          nullptr};
-    const char *values[] = {host.constData(),     port.constData(),     database.constData(),
-                            user.constData(),     password.constData(), "prefer",
-                            timeout.constData(),  "puyitong",           nullptr};
-    const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0),
+    const QByteArray conninfo = serverConnectionString(server, timeoutSeconds);
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.constData()),
                                                             &PQfinish);
     if (!conn) {
         result.reason = QStringLiteral("内存不足");
@@ -44,8 +73,8 @@ ProbeResult probeServer(const ServerAddress &server, int timeoutSeconds)
     result.reached = true;
     result.encrypted = PQsslInUse(conn.get()) != 0;
     const char *version = PQparameterStatus(conn.get(), "server_version");
-    result.version = version ? QString::fromUtf8(version)
-                             : QString::number(PQserverVersion(conn.get()));
+    result.version =
+        version ? QString::fromUtf8(version) : QString::number(PQserverVersion(conn.get()));
     return result;
 }
 
@@ -54,8 +83,8 @@ QString probeSummary(const ProbeResult &result)
     if (!result.reached)
         return QStringLiteral("无法连接服务器：") + result.reason;
     return QStringLiteral("服务器连接成功，PostgreSQL 版本 %1（%2）。")
-        .arg(result.version, result.encrypted ? QStringLiteral("加密连接")
-                                              : QStringLiteral("未加密连接"));
+        .arg(result.version,
+             result.encrypted ? QStringLiteral("加密连接") : QStringLiteral("未加密连接"));
 }
 
 } // namespace pyt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace pyt {
@@ -27,6 +28,12 @@ struct ProbeResult
 
 // Short enough that a start with the server gone does not look like a hung program.
 inline constexpr int kProbeTimeoutSeconds = 3;
+
+// The libpq connection string for the server: every value quoted, TLS when the server offers
+// it (sslmode=prefer), the given connect timeout. It holds the password: never log or show it.
+// The server database opens with the same string, so a passed test means the same sign-in.
+QByteArray serverConnectionString(const ServerAddress &server,
+                                  int timeoutSeconds = kProbeTimeoutSeconds);
 
 // Signs in once (TLS when the server offers it) and reads the version; never throws.
 ProbeResult probeServer(const ServerAddress &server, int timeoutSeconds = kProbeTimeoutSeconds);

@@ -73,10 +73,9 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
         return kKeyCharactersRefused;
     // The server is only used when chosen; then it needs an address, a database and a user.
     if (!f.bendata)
-        for (const auto &[text, field] :
-             {std::pair{f.IPadd, QStringLiteral("“服务器IP地址”")},
-              std::pair{f.netdbname, QStringLiteral("“数据库名”")},
-              std::pair{f.netuser, QStringLiteral("“用户名”")}})
+        for (const auto &[text, field] : {std::pair{f.IPadd, QStringLiteral("“服务器IP地址”")},
+                                          std::pair{f.netdbname, QStringLiteral("“数据库名”")},
+                                          std::pair{f.netuser, QStringLiteral("“用户名”")}})
             if (text.trimmed().isEmpty())
                 return QStringLiteral("请填写%1。").arg(field) + notSaved;
     if ((f.xiaopiaoji == 58 || f.xiaopiaoji == 80) && f.xiaopiaodizhi.trimmed().isEmpty())

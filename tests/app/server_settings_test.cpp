@@ -8,12 +8,16 @@
 #include "maint/settings_dialog.h"
 #include "ui/msg.h"
 
+#include <libpq-fe.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <map>
 
 namespace pyt::testing {
 
@@ -155,6 +159,31 @@ TEST_F(ServerSettingsTest, APortOrAServerFieldThatIsWrongIsRefusedBeforeWriting)
     EXPECT_TRUE(w.saveAndReturn());
 }
 
+TEST(ServerProbeTest, TheConnectionStringCarriesEveryValueAsTyped)
+{
+    ServerAddress server;
+    server.host = QStringLiteral(" db.shop.lan ");
+    server.port = 6543;
+    server.database = QStringLiteral("东店 2");
+    server.user = QStringLiteral("o'neil");
+    server.password = QStringLiteral("a\\b' c=d");
+    const QByteArray conninfo = serverConnectionString(server, 1);
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.constData(), &error);
+    ASSERT_NE(options, nullptr) << (error ? error : "");
+    std::map<std::string, std::string> parsed;
+    for (PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val)
+            parsed[o->keyword] = o->val;
+    PQconninfoFree(options);
+    const std::map<std::string, std::string> expected = {
+        {"host", "db.shop.lan"},   {"port", "6543"},
+        {"dbname", "东店 2"},      {"user", "o'neil"},
+        {"password", "a\\b' c=d"}, {"sslmode", "prefer"},
+        {"connect_timeout", "2"},  {"application_name", "puyitong"}};
+    EXPECT_EQ(parsed, expected);
+}
+
 TEST_F(ServerSettingsTest, AClosedPortGivesTheReasonAndNoPassword)
 {
     ServerAddress server;
@@ -219,8 +248,8 @@ TEST(ServerProbeTest, ARealServerAnswersWithItsVersion)
     const ProbeResult r = probeServer(server);
     ASSERT_TRUE(r.reached) << r.reason.toStdString();
     EXPECT_FALSE(r.version.isEmpty());
-    EXPECT_TRUE(probeSummary(r).startsWith(QStringLiteral("服务器连接成功，PostgreSQL 版本 ") +
-                                           r.version));
+    EXPECT_TRUE(
+        probeSummary(r).startsWith(QStringLiteral("服务器连接成功，PostgreSQL 版本 ") + r.version));
 
     // The wrong password is a reason, not a connection.
     server.password += QStringLiteral("-wrong");
