@@ -4,8 +4,10 @@
 #include "app/main_window.h"
 #include "app/program_options.h"
 #include "app/reader_buffer.h"
+#include "app/server_start.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "maint/settings_dialog.h"
 #include "stock/name_index.h"
 #include "ui/chinese.h"
 #include "ui/guarded_application.h"
@@ -59,6 +61,35 @@ void bringRunningProgramForward(const QString &home)
     socket.disconnectFromServer();
 }
 
+enum class DatabaseStart { Local, Server, GiveUp };
+
+// With the server chosen in the settings: the server is probed and opened, or the reason is
+// shown with the settings dialog offered, until it opens, the settings go back to the local
+// file, or the user declines the dialog.
+DatabaseStart settleDatabaseChoice(pyt::TDataModule1 &dm)
+{
+    for (;;) {
+        const pyt::DatabaseChoice choice = pyt::checkDatabaseChoice(dm.iniPath());
+        if (choice.local)
+            return DatabaseStart::Local;
+        QString problem;
+        if (!choice.probe.reached)
+            problem = pyt::probeSummary(choice.probe);
+        else if (pyt::openServerDatabase(dm, choice, &problem))
+            return DatabaseStart::Server;
+        dm.logError(problem);
+        if (!pyt::msg::ask(nullptr,
+                           problem + QStringLiteral("\n\n现在打开设置吗？（选“否”退出程序）"),
+                           pyt::msg::kError))
+            return DatabaseStart::GiveUp;
+        // Without an open database the dialog still edits the settings file; its log page
+        // stays empty.
+        pyt::AppContext ctx(dm);
+        pyt::TsetForm1 dialog(ctx);
+        dialog.exec();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,7 +123,11 @@ int main(int argc, char **argv)
     // The data module comes first: configuration, database, schema, card types.
     pyt::TDataModule1 dataModule(home);
     dataModule.setUpgradeProgress(pyt::upgradeProgressWindow());
-    if (dataModule.start() != pyt::TDataModule1::StartState::Ready) {
+    const DatabaseStart where = settleDatabaseChoice(dataModule);
+    if (where == DatabaseStart::GiveUp)
+        return 0;
+    if (where == DatabaseStart::Local &&
+        dataModule.start() != pyt::TDataModule1::StartState::Ready) {
         if (dataModule.upgradeCancelled()) {
             pyt::msg::info(nullptr, dataModule.startError());
             return 0;

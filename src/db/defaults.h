@@ -5,7 +5,7 @@ namespace pyt::defaults {
 
 // Key of a new database file until the owner changes it ([SaJicajing] netsrmiws).
 inline constexpr const char *kDatabaseKey = "rova628tqe";
-// Network database password ([feare] netpass); no connection uses it.
+// Network database password ([feare] netpass) until the owner types the server's own.
 inline constexpr const char *kNetworkPassword = "4739";
 // First password of the super-administrator employee, stored only as a salted hash.
 inline constexpr const char *kAdminPassword = "4739";

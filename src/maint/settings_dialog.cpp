@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -126,9 +127,12 @@ QWidget *TsetForm1::buildSystemPage()
     dbLayout->addLayout(shop);
     m_local = new QRadioButton(QStringLiteral("使用本地数据库"), dbGroup);
     m_remote = new QRadioButton(QStringLiteral("使用远程服务器数据库"), dbGroup);
-    m_remote->setVisible(false);
     (m_form.bendata ? m_local : m_remote)->setChecked(true);
-    dbLayout->addWidget(m_local);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(m_local);
+    choices->addWidget(m_remote);
+    choices->addStretch();
+    dbLayout->addLayout(choices);
 
     m_localPanel = new QWidget(dbGroup);
     auto *local = new QFormLayout(m_localPanel);
@@ -157,10 +161,28 @@ QWidget *TsetForm1::buildSystemPage()
     m_networkPanel = new QWidget(dbGroup);
     auto *net = new QFormLayout(m_networkPanel);
     net->setContentsMargins(0, 0, 0, 0);
-    net->addRow(QStringLiteral("服务器IP地址："), addEdit(QStringLiteral("IPadd"), m_form.IPadd));
+    auto *hostRow = new QHBoxLayout;
+    hostRow->addWidget(addEdit(QStringLiteral("IPadd"), m_form.IPadd), 1);
+    hostRow->addWidget(new QLabel(QStringLiteral("端口："), m_networkPanel));
+    QLineEdit *port = addEdit(QStringLiteral("netport"), m_form.netport);
+    makeCountBox(port);
+    port->setFixedWidth(70);
+    hostRow->addWidget(port);
+    net->addRow(QStringLiteral("服务器IP地址："), hostRow);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(addEdit(QStringLiteral("netdbname"), m_form.netdbname), 1);
+    nameRow->addWidget(new QLabel(QStringLiteral("用户名："), m_networkPanel));
+    nameRow->addWidget(addEdit(QStringLiteral("netuser"), m_form.netuser), 1);
+    net->addRow(QStringLiteral("数据库名："), nameRow);
     QLineEdit *netpass = addEdit(QStringLiteral("netpass"), m_form.netpass);
     netpass->setEchoMode(QLineEdit::Password);
-    net->addRow(QStringLiteral("连接服务器密码："), netpass);
+    auto *test = new QPushButton(QStringLiteral("测试连接"), m_networkPanel);
+    test->setObjectName(QStringLiteral("测试连接"));
+    connect(test, &QPushButton::clicked, this, &TsetForm1::testConnection);
+    auto *passRow = new QHBoxLayout;
+    passRow->addWidget(netpass, 1);
+    passRow->addWidget(test);
+    net->addRow(QStringLiteral("连接服务器密码："), passRow);
     auto *netNote = new QLabel(
         QStringLiteral(
             "使用远程数据库服务，数据库可以放在别的专用服务器上，这样可以多个商店共享远程"
@@ -349,6 +371,9 @@ SettingsForm TsetForm1::collect() const
     f.IPadd = edit(QStringLiteral("IPadd"))->text();
     f.bendiama = edit(QStringLiteral("bendiama"))->text();
     f.netpass = edit(QStringLiteral("netpass"))->text();
+    f.netport = edit(QStringLiteral("netport"))->text();
+    f.netdbname = edit(QStringLiteral("netdbname"))->text();
+    f.netuser = edit(QStringLiteral("netuser"))->text();
     for (const char *key : {"xiaobiao1", "xiaobiao2", "xiaobiao3", "xiaobiao4"}) {
         const QString text = edit(QString::fromLatin1(key))->text();
         if (qstrcmp(key, "xiaobiao1") == 0)
@@ -383,6 +408,8 @@ bool TsetForm1::saveAndReturn()
                   kMaxMarkup);
     check.count(edit(QStringLiteral("wsan")), QStringLiteral("“商品少于”"), 0,
                 kMaxRestockThreshold);
+    check.count(edit(QStringLiteral("netport")), QStringLiteral("“端口”"), kMinServerPort,
+                kMaxServerPort);
     if (!check.ok())
         return false;
     const QString problem = writeSettingsForm(m_ctx.iniPath(), collect());
@@ -391,6 +418,23 @@ bool TsetForm1::saveAndReturn()
         return false;
     }
     return true;
+}
+
+void TsetForm1::testConnection()
+{
+    FormCheck check(this);
+    check.count(edit(QStringLiteral("netport")), QStringLiteral("“端口”"), kMinServerPort,
+                kMaxServerPort);
+    if (!check.ok())
+        return;
+    const ServerAddress server = serverAddressOf(collect());
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const ProbeResult result = probeServer(server);
+    QGuiApplication::restoreOverrideCursor();
+    if (result.reached)
+        msg::info(this, probeSummary(result));
+    else
+        msg::error(this, probeSummary(result));
 }
 
 void TsetForm1::changeKey()

@@ -29,6 +29,10 @@ public:
     bool saveAndReturn();
     // "确定修改".
     void changeKey();
+    // "测试连接": signs in to the server the boxes name (saved or not) and says what came back.
+    void testConnection();
+    QRadioButton *remoteChoice() const { return m_remote; }
+    QRadioButton *localChoice() const { return m_local; }
 
     QLineEdit *edit(const QString &name) const;
     QCheckBox *check(const QString &name) const;

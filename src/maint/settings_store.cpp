@@ -3,6 +3,8 @@
 #include "app/myinifile.h"
 #include "db/scramble.h"
 
+#include <utility>
+
 namespace pyt {
 
 namespace {
@@ -26,6 +28,13 @@ SettingsForm readSettingsForm(const QString &iniPath)
     f.bendata = ini.readBool(kFeare, QStringLiteral("bendata"), d.bendata);
     f.IPadd = ini.readString(kFeare, QStringLiteral("IPadd"), d.IPadd);
     f.netpass = unscrambleStored(ini.readString(kFeare, QStringLiteral("netpass"), QString()));
+    // A port that is no port falls back to PostgreSQL's own.
+    const auto port = parseCount(ini.readString(kFeare, QStringLiteral("netport"), d.netport));
+    f.netport = (port && *port >= kMinServerPort && *port <= kMaxServerPort)
+                    ? QString::number(*port)
+                    : d.netport;
+    f.netdbname = ini.readString(kFeare, QStringLiteral("netdbname"), d.netdbname);
+    f.netuser = ini.readString(kFeare, QStringLiteral("netuser"), d.netuser);
     const int usage = ini.readInteger(kFeare, QStringLiteral("zahodan"), 0);
     f.zahodan = (usage >= 0 && usage <= 2) ? usage : 0;
     const auto markup = [&](const char *key, const QString &otherwise) {
@@ -53,7 +62,8 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     for (const QString &problem :
          {checkPercentText(f.zwading, QStringLiteral("“最低价为进货价基础上加”"), kMaxMarkup),
           checkPercentText(f.zwagao, QStringLiteral("“最高价为进货价的基础上加”"), kMaxMarkup),
-          checkCountText(f.wsan, QStringLiteral("“商品少于”"), 0, kMaxRestockThreshold)})
+          checkCountText(f.wsan, QStringLiteral("“商品少于”"), 0, kMaxRestockThreshold),
+          checkCountText(f.netport, QStringLiteral("“端口”"), kMinServerPort, kMaxServerPort)})
         if (!problem.isEmpty())
             return problem + notSaved;
     const Rate low = *Rate::parse(f.zwading);
@@ -61,6 +71,13 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     const int threshold = int(*parseCount(f.wsan));
     if (!isStorableKey(f.netpass))
         return kKeyCharactersRefused;
+    // The server is only used when chosen; then it needs an address, a database and a user.
+    if (!f.bendata)
+        for (const auto &[text, field] : {std::pair{f.IPadd, QStringLiteral("“服务器IP地址”")},
+                                          std::pair{f.netdbname, QStringLiteral("“数据库名”")},
+                                          std::pair{f.netuser, QStringLiteral("“用户名”")}})
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("请填写%1。").arg(field) + notSaved;
     if ((f.xiaopiaoji == 58 || f.xiaopiaoji == 80) && f.xiaopiaodizhi.trimmed().isEmpty())
         return QStringLiteral("请填写小票打印机的“打印机位置”。") + notSaved;
 
@@ -69,7 +86,10 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     ini.writeBool(kSysini, QStringLiteral("autobak"), f.autobak);
     ini.writeBool(kFeare, QStringLiteral("yesprint"), f.yesprint);
     ini.writeBool(kFeare, QStringLiteral("bendata"), f.bendata);
-    ini.writeString(kFeare, QStringLiteral("IPadd"), f.IPadd);
+    ini.writeString(kFeare, QStringLiteral("IPadd"), f.IPadd.trimmed());
+    ini.writeInteger(kFeare, QStringLiteral("netport"), int(*parseCount(f.netport)));
+    ini.writeString(kFeare, QStringLiteral("netdbname"), f.netdbname.trimmed());
+    ini.writeString(kFeare, QStringLiteral("netuser"), f.netuser.trimmed());
     ini.writeString(kShopSection, QStringLiteral("bendiama"), cutShopCode(f.bendiama));
     ini.writeString(kFeare, QStringLiteral("netpass"), scrambleStored(f.netpass));
     ini.writeString(kFeare, QStringLiteral("xiaobiao1"), f.xiaobiao1);
@@ -88,6 +108,19 @@ QString writeSettingsForm(const QString &iniPath, const SettingsForm &f)
     ini.writeString(kFeare, QStringLiteral("xiaopiaodizhi"), f.xiaopiaodizhi.trimmed());
     ini.writeBool(kFeare, QStringLiteral("kaiqianxiang"), f.kaiqianxiang);
     return {};
+}
+
+ServerAddress serverAddressOf(const SettingsForm &f)
+{
+    ServerAddress a;
+    a.host = f.IPadd.trimmed();
+    if (const auto port = parseCount(f.netport);
+        port && *port >= kMinServerPort && *port <= kMaxServerPort)
+        a.port = int(*port);
+    a.database = f.netdbname.trimmed();
+    a.user = f.netuser.trimmed();
+    a.password = f.netpass;
+    return a;
 }
 
 QString cutShopCode(const QString &text)

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "db/database.h"
 #include "db/money.h"
+#include "maint/server_probe.h"
 
 #include <QString>
 #include <vector>
@@ -21,6 +22,10 @@ struct SettingsForm
     bool bendata = true;
     QString IPadd = QStringLiteral("127.0.0.1");
     QString netpass; // in the clear only while the dialog is open
+    // The network database: port, database name and user name on the server.
+    QString netport = QStringLiteral("5432");
+    QString netdbname = QStringLiteral("puyitong");
+    QString netuser = QStringLiteral("puyitong");
     int zahodan = 0; // 0, 1 or 2
     QString zwading = QStringLiteral("50");
     QString zwagao = QStringLiteral("200");
@@ -41,7 +46,14 @@ inline constexpr Rate kMaxMarkup = Rate::fromHundredths(999'999);
 // The restocking threshold is a whole number of items.
 inline constexpr qint64 kMaxRestockThreshold = 2147483647;
 
+// A TCP port.
+inline constexpr qint64 kMinServerPort = 1;
+inline constexpr qint64 kMaxServerPort = 65535;
+
 SettingsForm readSettingsForm(const QString &iniPath);
+
+// The server the settings name, with the password in the clear.
+ServerAddress serverAddressOf(const SettingsForm &form);
 
 // Checks the numbers and the network password first and writes nothing when one is refused;
 // returns the message naming the field then, empty after a successful save.

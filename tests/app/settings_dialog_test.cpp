@@ -51,11 +51,11 @@ TEST_F(SettingsDialogTest, SaveWithoutEditsWritesEveryKey)
     }
     TMyIniFile ini(dm().iniPath());
     const QStringList feare = ini.keys(QStringLiteral("feare"));
-    const QStringList expectedFeare = {"cName",       "yesprint",      "bendata",     "IPadd",
-                                       "netpass",     "xiaobiao1",     "xiaobiao2",   "xiaobiao4",
-                                       "GongINCName", "xiaobiao3",     "GongINCAdd",  "zwading",
-                                       "zwagao",      "zahodan",       "adioata",     "wsan",
-                                       "xiaopiaoji",  "xiaopiaodizhi", "kaiqianxiang"};
+    const QStringList expectedFeare = {
+        "cName",     "yesprint",  "bendata",   "IPadd",       "netport",    "netdbname",
+        "netuser",   "netpass",   "xiaobiao1", "xiaobiao2",   "xiaobiao4",  "GongINCName",
+        "xiaobiao3", "GongINCAdd", "zwading",  "zwagao",      "zahodan",    "adioata",
+        "wsan",      "xiaopiaoji", "xiaopiaodizhi", "kaiqianxiang"};
     for (const QString &key : expectedFeare)
         EXPECT_TRUE(feare.contains(key, Qt::CaseInsensitive)) << key.toStdString();
     EXPECT_EQ(feare.size(), expectedFeare.size());
