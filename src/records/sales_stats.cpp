@@ -54,8 +54,9 @@ GroupFigures groupFigures(const QString &key, const QString &name, const Units &
 
 void sortBySales(std::vector<GroupFigures> &groups)
 {
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const GroupFigures &a, const GroupFigures &b) { return a.sales > b.sales; });
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [](const GroupFigures &a, const GroupFigures &b) { return a.sales > b.sales; });
 }
 
 bool tableExists(Database &db, const QString &table)

@@ -92,6 +92,23 @@ struct Range
     }
 };
 
+// Categories along the bottom, the figures' scale on the left, every series on both; a label
+// such as "29" or a name stays whole on a narrow print instead of becoming "…".
+QChart *withAxes(QChart *chart, const QStringList &labels, const Range &r)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    x->setTruncateLabels(false);
+    auto *y = valueAxis(r.low, r.high);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *s : chart->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    return chart;
+}
+
 // Sales as bars (this period and the one a year before), gross profit as lines over them.
 // `nowCount` and `beforeCount`: how many of the points each year has (a February of 28 days
 // beside one of 29), so a profit line does not fall to a day that does not exist.
@@ -130,17 +147,7 @@ QChart *periodChart(const QString &title, const QStringList &labels, const QStri
     chart->addSeries(bars);
     chart->addSeries(profit);
     chart->addSeries(profitBefore);
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setTruncateLabels(false); // "29" stays "29" on a narrow print, not "…"
-    auto *y = valueAxis(r.low, r.high);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries *s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    return chart;
+    return withAxes(chart, labels, r);
 }
 
 // Groups as bars of sales and gross profit, one category per group.
@@ -178,17 +185,7 @@ QChart *groupChart(const QString &title, const std::vector<GroupFigures> &groups
         chart->addSeries(line);
     else
         delete line;
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setTruncateLabels(false); // an hour or a name whole, not "…"
-    auto *y = valueAxis(r.low, r.high);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries *s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    return chart;
+    return withAxes(chart, labels, r);
 }
 
 QChart *rankingChart(const QString &title, const std::vector<ProductFigures> &rows, RankBy by)
