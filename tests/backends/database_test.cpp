@@ -191,6 +191,13 @@ TEST_P(DatabaseOnBoth, NewDatabaseHasEveryTableAndSeedRow)
             EXPECT_TRUE(db().columnExists(table, columns.columnName(c)))
                 << table.toStdString() << "." << columns.columnName(c).toStdString();
     }
+    // And every index of the local file (its own unnamed ones for UNIQUE aside).
+    const auto indexes = local.rows(
+        QStringLiteral("select name from sqlite_master where type='index' and sql is not null"));
+    EXPECT_GT(indexes.size(), 30u);
+    for (const QVariantList &i : indexes)
+        EXPECT_TRUE(db().hasSchemaObject(QStringLiteral("index"), i.at(0).toString()))
+            << i.at(0).toString().toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from Labeldemo where bintype=? and "
                                          "demoName=?"),
                           {QStringLiteral("成衣类"), QStringLiteral("模板3")})
@@ -201,6 +208,27 @@ TEST_P(DatabaseOnBoth, NewDatabaseHasEveryTableAndSeedRow)
               {1, QStringLiteral("QJS001"), QStringLiteral("文具")});
     EXPECT_EQ(db().lastInsertId(), 2);
     localSide.close(local);
+}
+
+TEST_P(DatabaseOnBoth, SaysWhichBackendItRunsOn)
+{
+    const bool server = GetParam() == Backend::Server;
+    EXPECT_EQ(db().isServer(), server);
+    EXPECT_EQ(db().handle() == nullptr, server); // the file's handle, for backups, only locally
+    EXPECT_EQ(db().serverVersion().startsWith(QStringLiteral("PostgreSQL ")), server)
+        << db().serverVersion().toStdString();
+    EXPECT_EQ(db().rekey(QByteArray("other key")), !server);
+}
+
+// A server that does not answer is a reason to show, not an end of the program.
+TEST(ServerDatabase, UnreachableServerGivesTheReason)
+{
+    Database db;
+    EXPECT_FALSE(db.openServer(QStringLiteral(
+        "postgresql://puyitong@127.0.0.1:1/puyitong?connect_timeout=2")));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_THROW(db.exec(QStringLiteral("select 1")), DbError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseOnBoth,
