@@ -180,6 +180,36 @@ std::unique_ptr<ServerConnection> ServerConnection::open(const QString &connecti
 
 ServerRows ServerConnection::run(const QString &sql, const QVariantList &params)
 {
+    static const QRegularExpression savepoint(QStringLiteral("^\\s*savepoint\\s+(\\w+)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression release(
+        QStringLiteral("^\\s*release\\s+(savepoint\\s+)?(\\w+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!m_inTransaction) {
+        const QRegularExpressionMatch m = savepoint.match(sql);
+        if (m.hasMatch()) {
+            runStatement(QStringLiteral("begin"), {});
+            m_outerSavepoint = m.captured(1).toLower();
+            try {
+                return runStatement(sql, params);
+            } catch (const DbError &) {
+                m_outerSavepoint.clear();
+                runStatement(QStringLiteral("rollback"), {});
+                throw;
+            }
+        }
+    } else if (!m_outerSavepoint.isEmpty()) {
+        const QRegularExpressionMatch m = release.match(sql);
+        if (m.hasMatch() && m.captured(2).toLower() == m_outerSavepoint) {
+            m_outerSavepoint.clear();
+            return runStatement(QStringLiteral("commit"), {});
+        }
+    }
+    return runStatement(sql, params);
+}
+
+ServerRows ServerConnection::runStatement(const QString &sql, const QVariantList &params)
+{
     std::vector<std::optional<std::string>> texts;
     texts.reserve(std::size_t(params.size()));
     for (const QVariant &v : params)
@@ -210,6 +240,7 @@ ServerRows ServerConnection::run(const QString &sql, const QVariantList &params)
         break;
     case TxChange::Ends:
         m_inTransaction = false;
+        m_outerSavepoint.clear();
         break;
     case TxChange::None:
         break;

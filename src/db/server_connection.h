@@ -61,7 +61,12 @@ private:
     struct Link;
     std::unique_ptr<Link> m_link;
     std::map<QString, bool> m_hasId;
+    ServerRows runStatement(const QString &sql, const QVariantList &params);
+
     bool m_inTransaction = false;
+    // A savepoint made outside a transaction opens one, as in the local file; its release
+    // commits it.
+    QString m_outerSavepoint;
     int m_changes = 0;
     qint64 m_lastInsertId = 0;
 };

@@ -210,6 +210,24 @@ TEST_P(DatabaseOnBoth, NewDatabaseHasEveryTableAndSeedRow)
     localSide.close(local);
 }
 
+// The upgrade list, run at every start, adds what an older database lacks on either side.
+TEST_P(DatabaseOnBoth, UpgradeListAddsMissingColumns)
+{
+    schema::createAll(db());
+    EXPECT_EQ(schema::runUpgrades(db()), schema::UpgradeResult::UpToDate);
+
+    // The bill-row table as the oldest files have it: no remark column yet.
+    db().exec(QStringLiteral("drop table jiandan"));
+    db().exec(QStringLiteral("CREATE TABLE jiandan (ID INTEGER NOT NULL PRIMARY KEY, "
+                             "danNAME varCHAR(32) NOT NULL)"));
+    db().exec(QStringLiteral("insert into jiandan (danNAME) values (?)"), {QStringLiteral("旧")});
+    EXPECT_EQ(schema::runUpgrades(db()), schema::UpgradeResult::Upgraded);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().rows(QStringLiteral("select danNAME, bazu from jiandan")),
+              (std::vector<QVariantList>{{QStringLiteral("旧"), QStringLiteral("-")}}));
+    EXPECT_EQ(schema::runUpgrades(db()), schema::UpgradeResult::UpToDate);
+}
+
 TEST_P(DatabaseOnBoth, SaysWhichBackendItRunsOn)
 {
     const bool server = GetParam() == Backend::Server;

@@ -61,6 +61,9 @@ TEST(Dialect, TableDefinitionsGetTheServersTypes)
     EXPECT_EQ(dialect::addColumnSql(QStringLiteral("Sainbin"),
                                     QStringLiteral("bianma varCHAR(20)"), true),
               QStringLiteral("alter table Sainbin add bianma text"));
+    EXPECT_EQ(dialect::addColumnSql(QStringLiteral("jiandan"),
+                                    QStringLiteral("bazu        varchar(254)default '-'"), true),
+              QStringLiteral("alter table jiandan add bazu        text default '-'"));
     EXPECT_EQ(dialect::addColumnSql(QStringLiteral("Sainbin"),
                                     QStringLiteral("bianma varCHAR(20)"), false),
               QStringLiteral("alter table Sainbin add bianma varCHAR(20)"));
