@@ -58,11 +58,11 @@ public:
 
 private:
     ServerConnection();
+    ServerRows runStatement(const QString &sql, const QVariantList &params);
+
     struct Link;
     std::unique_ptr<Link> m_link;
     std::map<QString, bool> m_hasId;
-    ServerRows runStatement(const QString &sql, const QVariantList &params);
-
     bool m_inTransaction = false;
     // A savepoint made outside a transaction opens one, as in the local file; its release
     // commits it.

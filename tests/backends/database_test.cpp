@@ -1,6 +1,7 @@
 #include "common/backend_fixture.h"
 
 #include "db/schema.h"
+#include "db/sql_dialect.h"
 
 #include <QDate>
 
@@ -170,13 +171,7 @@ TEST_P(DatabaseOnBoth, NewDatabaseHasEveryTableAndSeedRow)
     ASSERT_TRUE(localSide.open(local, Backend::Local));
     schema::createAll(local);
     const auto tableCount = [](Database &d) {
-        return d
-            .scalar(d.isServer() ? QStringLiteral(
-                                       "select count(*) from information_schema.tables where "
-                                       "table_schema=current_schema() and table_type='BASE TABLE'")
-                                 : QStringLiteral("select count(*) from sqlite_master where "
-                                                  "type='table'"))
-            .toLongLong();
+        return d.scalar(dialect::tableCountSql(d.isServer())).toLongLong();
     };
     EXPECT_EQ(tableCount(db()), tableCount(local));
     for (const QVariantList &t :
