@@ -1,6 +1,8 @@
 #include "db/database.h"
 
 #include "db/error_log.h"
+#include "db/server_connection.h"
+#include "db/sql_dialect.h"
 #include "db/textfmt.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -11,16 +13,56 @@
 
 namespace pyt {
 
-DbError::DbError(const QString &message, const QString &sql)
+DbError::DbError(const QString &message, const QString &sql, const QString &code)
     : std::runtime_error((message + (sql.isEmpty() ? QString() : " [" + sql + "]")).toStdString()),
-      m_message(message), m_sql(sql)
+      m_message(message), m_sql(sql), m_code(code)
 {
+}
+
+// ---- Statement on the server -------------------------------------------------------------------
+
+struct Statement::Server
+{
+    QString sql; // in the server's dialect
+    QVariantList params;
+    bool returnsId = false; // an insert that hands back its new ID, read as lastInsertId
+    bool ran = false;
+    ServerRows rows;
+    int row = -1;
+};
+
+void Statement::runOnServer()
+{
+    Server &s = *m_server;
+    try {
+        s.rows = m_db->m_server->run(s.sql, s.params);
+    } catch (const DbError &e) {
+        m_db->m_lastError = e.message();
+        throw;
+    }
+    s.ran = true;
+    s.row = -1;
+    if (s.returnsId) {
+        if (s.rows.rowCount() > 0)
+            m_db->m_server->setLastInsertId(s.rows.value(0, 0).toLongLong());
+        s.rows = ServerRows(); // the caller asked for no rows
+    }
 }
 
 // ---- Statement -------------------------------------------------------------------------------
 
 Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_sql(sql)
 {
+    if (db.m_server) {
+        m_server = std::make_unique<Server>();
+        m_server->sql = dialect::toServer(sql);
+        const QString table = dialect::insertTable(m_server->sql);
+        if (!table.isEmpty() && db.m_server->hasIdColumn(table)) {
+            m_server->sql = dialect::withReturningId(m_server->sql);
+            m_server->returnsId = true;
+        }
+        return;
+    }
     if (!db.m_db)
         throw DbError(QStringLiteral("database is not open"), sql);
     const QByteArray utf8 = sql.toUtf8();
@@ -41,13 +83,22 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)),
+      m_server(std::move(other.m_server))
 {
     other.m_stmt = nullptr;
 }
 
 Statement &Statement::bind(int position, const QVariant &value)
 {
+    if (m_server) {
+        if (position < 1)
+            throw DbError(QStringLiteral("bind position out of range"), m_sql);
+        while (m_server->params.size() < position)
+            m_server->params.append(QVariant());
+        m_server->params[position - 1] = value;
+        return *this;
+    }
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(m_stmt, position);
@@ -108,6 +159,11 @@ Statement &Statement::bindAll(const QVariantList &values)
 
 bool Statement::step()
 {
+    if (m_server) {
+        if (!m_server->ran)
+            runOnServer();
+        return ++m_server->row < m_server->rows.rowCount();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -127,17 +183,32 @@ void Statement::exec()
 
 void Statement::reset()
 {
+    if (m_server) {
+        m_server->ran = false;
+        m_server->params.clear();
+        m_server->rows = ServerRows();
+        m_server->row = -1;
+        return;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
 int Statement::columnCount() const
 {
+    if (m_server) {
+        // The server names its columns only once the statement ran.
+        if (!m_server->ran)
+            const_cast<Statement *>(this)->runOnServer();
+        return m_server->rows.columnCount();
+    }
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::columnName(int column) const
 {
+    if (m_server)
+        return columnCount() > column ? m_server->rows.columnName(column) : QString();
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
@@ -152,6 +223,8 @@ int Statement::columnIndex(const QString &name) const
 
 QVariant Statement::value(int column) const
 {
+    if (m_server)
+        return m_server->rows.value(m_server->row, column);
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
@@ -187,16 +260,22 @@ QString Statement::text(int column) const
 
 qint64 Statement::integer(int column) const
 {
+    if (m_server)
+        return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
 }
 
 double Statement::number(int column) const
 {
+    if (m_server)
+        return value(column).toDouble();
     return sqlite3_column_double(m_stmt, column);
 }
 
 bool Statement::isNull(int column) const
 {
+    if (m_server)
+        return m_server->rows.isNull(m_server->row, column);
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
@@ -247,6 +326,25 @@ bool Database::open(const QString &path, const QByteArray &key, bool mustExist)
     return true;
 }
 
+bool Database::openServer(const QString &connection)
+{
+    close();
+    m_path.clear();
+    m_key.clear();
+    QString error;
+    m_server = ServerConnection::open(connection, &error);
+    if (!m_server) {
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+QString Database::serverVersion() const
+{
+    return m_server ? m_server->serverVersion() : QString();
+}
+
 void Database::close()
 {
     // Extensions may still use the connection (or wait for a worker) while they go.
@@ -257,14 +355,16 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_server.reset();
 }
 
 bool Database::isReadable()
 {
-    if (!m_db)
+    if (!isOpen())
         return false;
     try {
-        Statement st(*this, QStringLiteral("select count(*) from sqlite_master"));
+        Statement st(*this, m_server ? QStringLiteral("select 1")
+                                     : QStringLiteral("select count(*) from sqlite_master"));
         st.step();
         return true;
     } catch (const DbError &e) {
@@ -275,6 +375,8 @@ bool Database::isReadable()
 
 QString Database::writeProblem()
 {
+    if (m_server)
+        return {};
     if (!m_db)
         return QStringLiteral("database is not open");
     if (sqlite3_db_readonly(m_db, "main") == 1)
@@ -293,6 +395,10 @@ QString Database::writeProblem()
 
 bool Database::rekey(const QByteArray &newKey)
 {
+    if (m_server) {
+        m_lastError = QStringLiteral("the server's data has no file key");
+        return false;
+    }
     if (!m_db || newKey.isEmpty())
         return false;
     if (sqlite3_rekey(m_db, newKey.constData(), int(newKey.size())) != SQLITE_OK) {
@@ -312,6 +418,24 @@ void Database::exec(const QString &sql, const QVariantList &params)
 
 bool Database::execute(const QString &sql, const QVariantList &params) noexcept
 {
+    // A failed statement spoils a server transaction; the local file just skips it, and so
+    // does the server behind a savepoint.
+    if (m_server && m_server->inTransaction() && !dialect::controlsTransaction(sql)) {
+        try {
+            m_server->run(QStringLiteral("savepoint pyt_execute"));
+            exec(sql, params);
+            m_server->run(QStringLiteral("release savepoint pyt_execute"));
+            return true;
+        } catch (const std::exception &e) {
+            m_lastError = QString::fromUtf8(e.what());
+            try {
+                m_server->run(QStringLiteral("rollback to savepoint pyt_execute"));
+                m_server->run(QStringLiteral("release savepoint pyt_execute"));
+            } catch (const std::exception &) {
+            }
+            return false;
+        }
+    }
     try {
         exec(sql, params);
         return true;
@@ -342,6 +466,12 @@ std::vector<QVariantList> Database::rows(const QString &sql, const QVariantList 
 
 bool Database::columnExists(const QString &table, const QString &column)
 {
+    if (m_server) {
+        const bool whole = column == QLatin1String("*");
+        const QVariant n = whole ? scalar(dialect::serverTableProbe(), {table})
+                                 : scalar(dialect::serverColumnProbe(), {table, column});
+        return n.toLongLong() > 0;
+    }
     // Names come from code only; the probe prepares the statement without reading a row.
     try {
         Statement st(*this, QStringLiteral("select ") + column + QStringLiteral(" from ") + table);
@@ -351,24 +481,43 @@ bool Database::columnExists(const QString &table, const QString &column)
     }
 }
 
+bool Database::hasSchemaObject(const QString &type, const QString &name)
+{
+    if (m_server) {
+        const QString probe = type == QLatin1String("index") ? dialect::serverIndexProbe()
+                                                            : dialect::serverTableProbe();
+        return scalar(probe, {name}).toLongLong() > 0;
+    }
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type=? and name=? "
+                                 "collate nocase"),
+                  {type, name})
+               .toLongLong() > 0;
+}
+
 void Database::addColumn(const QString &table, const QString &definition, const QString &fill)
 {
-    execute(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + definition);
+    execute(dialect::addColumnSql(table, definition, isServer()));
     execute(QStringLiteral("Update  ") + table + QStringLiteral(" set ") + fill);
 }
 
 qint64 Database::lastInsertId() const
 {
+    if (m_server)
+        return m_server->lastInsertId();
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 int Database::changes() const
 {
+    if (m_server)
+        return m_server->changes();
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
 bool Database::inTransaction() const
 {
+    if (m_server)
+        return m_server->inTransaction();
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 

@@ -16,18 +16,24 @@ struct sqlite3_stmt;
 
 namespace pyt {
 
-// A failed statement: carries SQLite's message and the statement text.
+// A failed statement, from either backend: the message, the statement text and, from the
+// server, its SQLSTATE code (empty for the local file).
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString &message, const QString &sql = {});
+    DbError(const QString &message, const QString &sql = {}, const QString &code = {});
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
+    QString code() const { return m_code; }
 
 private:
     QString m_message;
     QString m_sql;
+    QString m_code;
 };
+
+class ServerConnection;
+class ServerRows;
 
 class Database;
 
@@ -72,12 +78,18 @@ public:
     const QString &sql() const { return m_sql; }
 
 private:
+    void runOnServer();
+
     Database *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    // On the server: the statement in its dialect, the values bound, the rows once run.
+    struct Server;
+    std::unique_ptr<Server> m_server;
 };
 
-// The one connection to the keyed database file.
+// The one connection to the shop's data: the keyed database file (the default) or a
+// PostgreSQL server. Callers write the local file's SQL; on the server it is rewritten.
 class Database
 {
 public:
@@ -88,8 +100,14 @@ public:
 
     // Opens (creating when missing unless mustExist) and applies the key; an empty key opens plain.
     bool open(const QString &path, const QByteArray &key, bool mustExist = false);
+    // Connects to a PostgreSQL server (libpq connection string or URL); false with lastError.
+    bool openServer(const QString &connection);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
+    // True when the data is on a server, not in the local file.
+    bool isServer() const { return m_server != nullptr; }
+    // "PostgreSQL 15.4" on a server, empty for the local file.
+    QString serverVersion() const;
     QString path() const { return m_path; }
     QString lastError() const { return m_lastError; }
 
@@ -113,6 +131,9 @@ public:
 
     // Column probe: true when "select column from table" can be prepared ("*" tests the table).
     bool columnExists(const QString &table, const QString &column);
+    // True when the database holds a table or an index ("table" / "index") of that name,
+    // whatever the case of its letters.
+    bool hasSchemaObject(const QString &type, const QString &name);
     // Add column: alter table, then fill the existing rows; errors of both are ignored.
     void addColumn(const QString &table, const QString &definition, const QString &fill);
 
@@ -125,6 +146,7 @@ public:
     QString errorLogPath() const { return m_errorLogPath; }
     void logError(const QString &message) const;
 
+    // The local file's connection (backups, rekeying); null on a server.
     sqlite3 *handle() const { return m_db; }
 
     // The connection's extension of a kind (a DatabaseExtension made from the connection).
@@ -140,6 +162,7 @@ private:
     friend class Statement;
     std::map<std::type_index, std::unique_ptr<DatabaseExtension>> m_extensions;
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<ServerConnection> m_server;
     QString m_path;
     QByteArray m_key;
     QString m_lastError;

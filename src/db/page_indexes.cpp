@@ -59,10 +59,7 @@ bool pageIndexesMissing(Database &db, const PlannedColumn &planned)
     for (const PageIndex &i : kPageIndexes) {
         if (!columnsExist(db, i, planned))
             continue;
-        const QVariant n = db.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
-            {QString::fromLatin1(i.name)});
-        if (n.toLongLong() == 0)
+        if (!db.hasSchemaObject(QStringLiteral("index"), QString::fromLatin1(i.name)))
             return true;
     }
     return false;

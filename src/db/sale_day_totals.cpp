@@ -163,10 +163,7 @@ bool saleIndexesMissing(Database &db)
     for (const SaleIndex &i : kSaleIndexes) {
         if (!tableExists(db, QString::fromLatin1(i.table)))
             continue;
-        const QVariant n = db.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
-            {QString::fromLatin1(i.name)});
-        if (n.toLongLong() == 0)
+        if (!db.hasSchemaObject(QStringLiteral("index"), QString::fromLatin1(i.name)))
             return true;
     }
     return false;
@@ -195,6 +192,9 @@ bool createSaleDayTotals(Database &db)
                                  "lineCost INTEGER NOT NULL DEFAULT 0, "
                                  "lineAmount INTEGER NOT NULL DEFAULT 0)")
                       .arg(kSaleDayTotals);
+    // The server gets the table; its triggers are still the local file's only.
+    if (db.isServer())
+        return db.execute(statements.first());
     for (const Source &s : kSources)
         statements << fillSql(s);
     for (const Source &s : kSources)

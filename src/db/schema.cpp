@@ -212,12 +212,27 @@ constexpr Upgrade kUpgrades[] = {
 // clang-format on
 static_assert(std::size(kUpgrades) == 41);
 
+// On the server the seed rows that name their ID leave the identity behind; new rows start
+// after the highest ID.
+void restartIdentities(Database &db)
+{
+    const auto tables = db.rows(QStringLiteral(
+        "select table_name from information_schema.columns where table_schema=current_schema() "
+        "and column_name='id' and is_identity='YES'"));
+    for (const QVariantList &t : tables)
+        db.execute(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'id'), "
+                                  "coalesce(max(id), 0) + 1, false) from %1")
+                       .arg(t.at(0).toString()));
+}
+
 } // namespace
 
 void createAll(Database &db)
 {
     db.execute(QStringLiteral("begin"));
     createTables(db);
+    if (db.isServer())
+        restartIdentities(db);
     if (!db.execute(QStringLiteral("Commit")))
         db.execute(QStringLiteral("rollback"));
 }
@@ -242,11 +257,7 @@ QStringList missingCoreTables(Database &db)
                                        "OutSainbin", "Outdan",    "saozizhongtable", "zibiaoDanHo"};
     QStringList missing;
     for (const char *table : core) {
-        const QVariant n = db.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and name=? "
-                           "collate nocase"),
-            {QString::fromLatin1(table)});
-        if (n.toLongLong() == 0)
+        if (!db.hasSchemaObject(QStringLiteral("table"), QString::fromLatin1(table)))
             missing << QString::fromLatin1(table);
     }
     return missing;

@@ -57,10 +57,7 @@ void createReturnTables(Database &db)
 bool returnTablesMissing(Database &db)
 {
     const auto present = [&db](const char *type, const QString &name) {
-        return db.scalar(
-                     QStringLiteral("select count(*) from sqlite_master where type=? and name=?"),
-                     {QString::fromLatin1(type), name})
-                   .toLongLong() > 0;
+        return db.hasSchemaObject(QString::fromLatin1(type), name);
     };
     if (!present("table", QStringLiteral("Tuidan")) ||
         !present("table", QStringLiteral("TuiSainbin")))

@@ -125,9 +125,7 @@ const ItemType kItemTypes[] = {
 
 bool present(Database &db, const char *type, const QString &name)
 {
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type=? and name=?"),
-                     {QString::fromLatin1(type), name})
-               .toLongLong() > 0;
+    return db.hasSchemaObject(QString::fromLatin1(type), name);
 }
 
 // "CREATE [UNIQUE] INDEX IF NOT EXISTS <name> ON ..."

@@ -77,7 +77,9 @@ UpgradeResult UpgradeRun::run(Database &db, const UpgradeProgress &progress)
             db.execute(QStringLiteral("release upgrade"));
         }
     };
-    sqlite3_progress_handler(db.handle(), 20000, watchStatement, &watch);
+    // The local file's statements can be interrupted between steps; the server's run whole.
+    if (db.handle())
+        sqlite3_progress_handler(db.handle(), 20000, watchStatement, &watch);
     int done = 0;
     for (const Step &s : m_steps) {
         if (!reach(s.text, done))
@@ -95,7 +97,8 @@ UpgradeResult UpgradeRun::run(Database &db, const UpgradeProgress &progress)
             break;
         ++done;
     }
-    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    if (db.handle())
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
     if (watch.stop) {
         undo();
         return UpgradeResult::Cancelled;

@@ -74,6 +74,11 @@ bool fail(const BackupJob &job, const QString &why)
 bool copyPages(Database &source, Database &target, const BackupJob &job,
                const std::atomic<bool> &cancel, QString *error)
 {
+    // A server's data is backed up by the server (pg_dump), never copied page by page.
+    if (!source.handle() || !target.handle()) {
+        *error = QStringLiteral("not a local database file");
+        return false;
+    }
     sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (!backup) {
         *error = QString::fromUtf8(sqlite3_errmsg(target.handle()));
