@@ -1,7 +1,13 @@
 #include "maint/copy_to_server.h"
 
+#include "app/myinifile.h"
 #include "db/database.h"
+#include "db/defaults.h"
 #include "db/schema.h"
+#include "db/scramble.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QSet>
 
@@ -122,6 +128,13 @@ CopyResult copyToServer(Database &local, Database &server, const CopyProgress &p
     CopyResult result;
     bool committed = false;
     try {
+        // One read transaction: the file is seen as it was at one moment, table after table.
+        local.exec(QStringLiteral("begin"));
+        struct EndRead
+        {
+            Database &db;
+            ~EndRead() { db.execute(QStringLiteral("rollback")); }
+        } endRead{local};
         const QStringList tables = localTables(local);
         if (const auto [table, rows] = firstFilledTable(server, tables); !table.isEmpty()) {
             result.outcome = CopyResult::Outcome::Refused;
@@ -177,6 +190,36 @@ CopyResult copyToServer(Database &local, Database &server, const CopyProgress &p
             result.message += QStringLiteral("\n服务器数据库没有改动。");
     }
     return result;
+}
+
+QString openShopFileForCopy(Database &local, const QString &programDir)
+{
+    const QString dir = QDir::cleanPath(programDir);
+    const QString path = dir + QStringLiteral("/wqdat/wqdat.wqa");
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return QStringLiteral("没有找到本地数据库文件 %1。").arg(QDir::toNativeSeparators(path));
+    QString key;
+    {
+        TMyIniFile ini(dir + QStringLiteral("/wqu.ini"));
+        key = unscrambleStored(
+            ini.readString(QStringLiteral("SaJicajing"), QStringLiteral("netsrmiws"), QString()));
+    }
+    if (key.isEmpty())
+        key = QString::fromLatin1(defaults::kDatabaseKey);
+    const QString name = QDir::toNativeSeparators(path);
+    if (!local.open(path, key.toUtf8(), true))
+        return QStringLiteral("无法打开数据库文件 %1：%2").arg(name, local.lastError());
+    if (!local.isReadable()) {
+        local.close();
+        return QStringLiteral("数据库文件 %1 无法用保存的密码打开（密码不对或文件已损坏）。")
+            .arg(name);
+    }
+    if (const QStringList missing = schema::missingCoreTables(local); !missing.isEmpty()) {
+        local.close();
+        return QStringLiteral("数据库文件 %1 里没有本程序的数据表（缺少 %2）。")
+            .arg(name, missing.join(QStringLiteral("、")));
+    }
+    return {};
 }
 
 } // namespace pyt

@@ -39,4 +39,8 @@ struct CopyResult
 // Afterwards the row counts of every table are compared.
 CopyResult copyToServer(Database &local, Database &server, const CopyProgress &progress = {});
 
+// Opens the shop file of a program folder with the key its settings keep, as the start does,
+// but never creates, upgrades or rekeys it. Empty on success, else the sentence why not.
+QString openShopFileForCopy(Database &local, const QString &programDir);
+
 } // namespace pyt
