@@ -116,7 +116,9 @@ int copyToServerCommand(const QString &home)
             return window->setValue(int(done));
         });
     window.reset();
-    say(result.message, result.outcome == pyt::CopyResult::Outcome::Copied);
+    // A cancel is the user's own choice, not a fault.
+    say(result.message, result.outcome == pyt::CopyResult::Outcome::Copied ||
+                            result.outcome == pyt::CopyResult::Outcome::Cancelled);
     return result.outcome == pyt::CopyResult::Outcome::Copied ? 0 : 1;
 }
 
