@@ -7,7 +7,9 @@
 #include "app/server_start.h"
 #include "app/settings.h"
 #include "db/data_module.h"
+#include "maint/copy_to_server.h"
 #include "maint/settings_dialog.h"
+#include "maint/settings_store.h"
 #include "stock/name_index.h"
 #include "ui/chinese.h"
 #include "ui/guarded_application.h"
@@ -21,6 +23,7 @@
 #include <QLocalSocket>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -59,6 +62,64 @@ void bringRunningProgramForward(const QString &home)
     socket.write(pyt::kBringForwardRequest);
     socket.waitForBytesWritten(2000);
     socket.disconnectFromServer();
+}
+
+// `puyitong [--home DIR] --copy-to-server`: the local shop file into the empty server database
+// the settings name, with a progress window (plain lines without a display); the file is only
+// read. Exit code 0 when every table arrived whole.
+int copyToServerCommand(const QString &home)
+{
+    const bool console = QGuiApplication::platformName() == QStringLiteral("offscreen");
+    const auto say = [console](const QString &text, bool ok) {
+        std::fprintf(ok ? stdout : stderr, "%s\n", qPrintable(text));
+        if (!console) {
+            if (ok)
+                pyt::msg::info(nullptr, text);
+            else
+                pyt::msg::error(nullptr, text);
+        }
+    };
+    // The program running on the same folder could write while the file is read.
+    const std::unique_ptr<pyt::InstanceLock> lock = pyt::InstanceLock::acquire(home);
+    if (!lock) {
+        say(QStringLiteral("铺易通正在运行，请先退出程序再复制。"), false);
+        return 1;
+    }
+    pyt::Database local;
+    local.setErrorLogPath(home + QStringLiteral("/errju.txt"));
+    if (const QString problem = pyt::openShopFileForCopy(local, home); !problem.isEmpty()) {
+        say(problem, false);
+        return 1;
+    }
+    const pyt::ServerAddress address =
+        pyt::serverAddressOf(pyt::readSettingsForm(home + QStringLiteral("/wqu.ini")));
+    pyt::Database server;
+    if (!server.openServer(QString::fromUtf8(pyt::serverConnectionString(address)))) {
+        say(QStringLiteral("无法连接服务器：") + server.lastError(), false);
+        return 1;
+    }
+
+    std::unique_ptr<pyt::WorkProgress> window;
+    if (!console)
+        window = std::make_unique<pyt::WorkProgress>(QStringLiteral("复制到服务器"),
+                                                     QStringLiteral("正在把本地数据库复制到服务器……"));
+    const pyt::CopyResult result = pyt::copyToServer(
+        local, server, [&window](const QString &table, qint64 done, qint64 total) {
+            if (!window) {
+                if (done == total)
+                    std::printf("%s：%lld 行\n", qPrintable(table), static_cast<long long>(total));
+                return true;
+            }
+            if (done == 0)
+                window->step(QStringLiteral("复制表 %1（%2 行）").arg(table).arg(total),
+                             int(qMax<qint64>(total, 1)), true);
+            return window->setValue(int(done));
+        });
+    window.reset();
+    // A cancel is the user's own choice, not a fault.
+    say(result.message, result.outcome == pyt::CopyResult::Outcome::Copied ||
+                            result.outcome == pyt::CopyResult::Outcome::Cancelled);
+    return result.outcome == pyt::CopyResult::Outcome::Copied ? 0 : 1;
 }
 
 enum class DatabaseStart { Local, Server, GiveUp };
@@ -112,6 +173,9 @@ int main(int argc, char **argv)
         QApplication::arguments(), pyt::defaultProgramFolder(QApplication::applicationDirPath()));
 
     pyt::GuardedApplication::setErrorLogPath(home + QStringLiteral("/errju.txt"));
+
+    if (QApplication::arguments().contains(QStringLiteral("--copy-to-server")))
+        return copyToServerCommand(home);
 
     const std::unique_ptr<pyt::InstanceLock> lock = pyt::InstanceLock::acquire(home);
     if (!lock) {

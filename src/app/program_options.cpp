@@ -25,6 +25,8 @@ int handleInfoOptions(int argc, char **argv)
                         "                        "
                         "~/.local/share/puyitong，从源码目录运行时为程序所在目录）\n"
                         "  --reader-send 代码    把读卡器读到的代码交给在同一目录运行的铺易通\n"
+                        "  --copy-to-server      把本地数据库复制到设置里的服务器数据库（须为空库），\n"
+                        "                        复制后核对每张表的行数；本地文件不改动\n"
                         "  -v, --version         显示版本\n"
                         "  -h, --help            显示本帮助\n",
                         PUYITONG_VERSION);

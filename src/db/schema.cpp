@@ -212,10 +212,23 @@ constexpr Upgrade kUpgrades[] = {
 // clang-format on
 static_assert(std::size(kUpgrades) == 41);
 
+} // namespace
+
+void createAll(Database &db)
+{
+    db.execute(QStringLiteral("begin"));
+    createTables(db);
+    restartIdentities(db);
+    if (!db.execute(QStringLiteral("Commit")))
+        db.execute(QStringLiteral("rollback"));
+}
+
 // On the server the seed rows that name their ID leave the identity behind; new rows start
 // after the highest ID.
 void restartIdentities(Database &db)
 {
+    if (!db.isServer())
+        return;
     const auto tables = db.rows(QStringLiteral(
         "select table_name from information_schema.columns where table_schema=current_schema() "
         "and column_name='id' and is_identity='YES'"));
@@ -223,18 +236,6 @@ void restartIdentities(Database &db)
         db.execute(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'id'), "
                                   "coalesce(max(id), 0) + 1, false) from %1")
                        .arg(t.at(0).toString()));
-}
-
-} // namespace
-
-void createAll(Database &db)
-{
-    db.execute(QStringLiteral("begin"));
-    createTables(db);
-    if (db.isServer())
-        restartIdentities(db);
-    if (!db.execute(QStringLiteral("Commit")))
-        db.execute(QStringLiteral("rollback"));
 }
 
 void createTables(Database &db)

@@ -14,6 +14,9 @@ namespace schema {
 void createAll(Database &db);
 // The same inside the caller's transaction.
 void createTables(Database &db);
+// On the server: every identity counter moves past the highest ID of its table (rows that
+// were written with their ID leave it behind); the local file needs nothing.
+void restartIdentities(Database &db);
 
 // The tables every file of this program holds (the till, stock, ledger, people, numbers) that
 // this file lacks; a file lacking any of them is not the program's and is never written.

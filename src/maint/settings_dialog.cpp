@@ -1,8 +1,10 @@
 #include "maint/settings_dialog.h"
 
 #include "db/textfmt.h"
+#include "maint/copy_to_server.h"
 #include "ui/msg.h"
 #include "ui/number_box.h"
+#include "ui/work_progress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,9 +181,14 @@ QWidget *TsetForm1::buildSystemPage()
     auto *test = new QPushButton(QStringLiteral("测试连接"), m_networkPanel);
     test->setObjectName(QStringLiteral("测试连接"));
     connect(test, &QPushButton::clicked, this, &TsetForm1::testConnection);
+    auto *copy = new QPushButton(QStringLiteral("复制到服务器"), m_networkPanel);
+    copy->setObjectName(QStringLiteral("复制到服务器"));
+    copy->setToolTip(QStringLiteral("把本地数据库复制到这个服务器上的空数据库"));
+    connect(copy, &QPushButton::clicked, this, &TsetForm1::copyLocalToServer);
     auto *passRow = new QHBoxLayout;
     passRow->addWidget(netpass, 1);
     passRow->addWidget(test);
+    passRow->addWidget(copy);
     net->addRow(QStringLiteral("连接服务器密码："), passRow);
     auto *netNote = new QLabel(
         QStringLiteral(
@@ -435,6 +442,56 @@ void TsetForm1::testConnection()
         msg::info(this, probeSummary(result));
     else
         msg::error(this, probeSummary(result));
+}
+
+void TsetForm1::copyLocalToServer()
+{
+    FormCheck check(this);
+    check.count(edit(QStringLiteral("netport")), QStringLiteral("“端口”"), kMinServerPort,
+                kMaxServerPort);
+    if (!check.ok())
+        return;
+    if (!msg::ask(this, QStringLiteral("把本地数据库复制到服务器上的空数据库吗？本地文件不会改动。"),
+                  QStringLiteral("复制到服务器")))
+        return;
+    // The open local file when the program runs on it, else the file opened for the copy.
+    Database own;
+    Database *local = &own;
+    if (m_ctx.db().isOpen() && !m_ctx.db().isServer()) {
+        local = &m_ctx.db();
+    } else if (const QString problem = openShopFileForCopy(own, m_ctx.programDir());
+               !problem.isEmpty()) {
+        msg::error(this, problem);
+        return;
+    }
+    Database server;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool connected = server.openServer(
+        QString::fromUtf8(serverConnectionString(serverAddressOf(collect()))));
+    QGuiApplication::restoreOverrideCursor();
+    if (!connected) {
+        msg::error(this, QStringLiteral("无法连接服务器：") + server.lastError());
+        return;
+    }
+    CopyResult result;
+    {
+        WorkProgress window(QStringLiteral("复制到服务器"),
+                            QStringLiteral("正在把本地数据库复制到服务器……"), this);
+        result = pyt::copyToServer(*local, server,
+                                   [&window](const QString &table, qint64 done, qint64 total) {
+                                       if (done == 0)
+                                           window.step(QStringLiteral("复制表 %1（%2 行）")
+                                                           .arg(table)
+                                                           .arg(total),
+                                                       int(qMax<qint64>(total, 1)), true);
+                                       return window.setValue(int(done));
+                                   });
+    }
+    if (result.outcome == CopyResult::Outcome::Copied ||
+        result.outcome == CopyResult::Outcome::Cancelled)
+        msg::info(this, result.message);
+    else
+        msg::error(this, result.message);
 }
 
 void TsetForm1::changeKey()

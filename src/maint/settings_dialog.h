@@ -31,6 +31,8 @@ public:
     void changeKey();
     // "测试连接": signs in to the server the boxes name (saved or not) and says what came back.
     void testConnection();
+    // "复制到服务器": the local shop file into the empty server database the boxes name.
+    void copyLocalToServer();
     QRadioButton *remoteChoice() const { return m_remote; }
     QRadioButton *localChoice() const { return m_local; }
 

@@ -2,6 +2,7 @@
 
 #include "app/myinifile.h"
 #include "app/server_start.h"
+#include "db/database.h"
 #include "common/fixture.h"
 #include "db/scramble.h"
 #include "maint/server_probe.h"
@@ -10,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,6 +258,53 @@ TEST(ServerProbeTest, ARealServerAnswersWithItsVersion)
     const ProbeResult refused = probeServer(server);
     EXPECT_FALSE(refused.reached);
     EXPECT_FALSE(refused.reason.contains(server.password));
+}
+
+// "复制到服务器" copies the open shop into the empty database the boxes name, once.
+TEST_F(ServerSettingsTest, TheCopyButtonFillsAnEmptyServerDatabaseOnce)
+{
+    const QUrl url(qEnvironmentVariable("PYT_PG_URL"));
+    if (!url.isValid() || url.host().isEmpty())
+        GTEST_SKIP() << "PYT_PG_URL is not set";
+    Database admin;
+    ASSERT_TRUE(admin.openServer(url.toString())) << admin.lastError().toStdString();
+    const QString name = QStringLiteral("pyt_copy_button_%1").arg(QCoreApplication::applicationPid());
+    admin.execute(QStringLiteral("drop database if exists ") + name);
+    admin.exec(QStringLiteral("create database ") + name);
+
+    chooseServer(url.host(), url.port(5432), url.password());
+    {
+        TMyIniFile ini(dm().iniPath());
+        ini.writeString(QStringLiteral("feare"), QStringLiteral("netdbname"), name);
+        ini.writeString(QStringLiteral("feare"), QStringLiteral("netuser"), url.userName());
+        ini.updateFile();
+    }
+    msg::Recorder shown;
+    TsetForm1 w(ctx());
+    w.copyLocalToServer();
+    ASSERT_GE(shown.shown().size(), 2u);
+    EXPECT_EQ(shown.shown().front().caption, QStringLiteral("复制到服务器")); // asked first
+    EXPECT_TRUE(shown.lastText().startsWith(QStringLiteral("已复制到服务器：")))
+        << shown.lastText().toStdString();
+
+    QUrl target = url;
+    target.setPath(QStringLiteral("/") + name);
+    {
+        Database server;
+        ASSERT_TRUE(server.openServer(target.toString()));
+        for (const char *table : {"Jibenxing", "PASS", "FEICAtype", "zibiaoDanHo"}) {
+            const QString count = QStringLiteral("select count(*) from ") + QLatin1String(table);
+            EXPECT_EQ(server.scalar(count).toLongLong(), dm().db().scalar(count).toLongLong())
+                << table;
+        }
+    }
+
+    // The second press finds the shop there and refuses.
+    shown.clear();
+    w.copyLocalToServer();
+    EXPECT_EQ(shown.lastCaption(), msg::kError);
+    EXPECT_TRUE(shown.lastText().contains(QStringLiteral("已经有铺易通的数据")));
+    admin.execute(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
 }
 
 } // namespace pyt::testing
