@@ -397,15 +397,23 @@ QStringList TbuhuoForm1::makeOrders()
     return m_made;
 }
 
-void TbuhuoForm1::printList()
+// The list as shown, typed quantities included, in a table the print and the export read.
+std::optional<BoundQuery> TbuhuoForm1::stagedList()
 {
-    BoundQuery q;
     try {
-        q = Restocking(m_ctx.db()).stage(m_lines);
+        return Restocking(m_ctx.db()).stage(m_lines);
     } catch (const DbError &e) {
         msg::error(this, e.message());
-        return;
+        return std::nullopt;
     }
+}
+
+void TbuhuoForm1::printList()
+{
+    const std::optional<BoundQuery> staged = stagedList();
+    if (!staged)
+        return;
+    const BoundQuery &q = *staged;
     TprintForm1 f(this);
     f.setColumns(Restocking::printColumns());
     f.setQuery(m_ctx.db(), q.sql, q.params);
@@ -416,13 +424,10 @@ void TbuhuoForm1::printList()
 
 void TbuhuoForm1::exportList()
 {
-    BoundQuery q;
-    try {
-        q = Restocking(m_ctx.db()).stage(m_lines);
-    } catch (const DbError &e) {
-        msg::error(this, e.message());
+    const std::optional<BoundQuery> staged = stagedList();
+    if (!staged)
         return;
-    }
+    const BoundQuery &q = *staged;
     TExcelForm1 f(this);
     f.setRows(m_ctx.db(), Restocking::printColumns(), q.sql, q.params);
     f.exec();

@@ -67,6 +67,7 @@ public:
     QLabel *statusLabel;
 
 private:
+    std::optional<BoundQuery> stagedList();
     void settingsChanged();
     void quantityEdited(QTreeWidgetItem *item, int column);
     void updateTotals();
